@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// How a request's progress is read. Everything here works on the float's bits with
+// integer arithmetic: the result cannot depend on the calling thread's rounding or
+// precision settings, raises no floating-point exception (not even for a signalling
+// NaN) and leaves both control words as they were.
+namespace pebblize {
+
+// True where progress compares equal to 0.0 or unordered with it: +0, -0 and every NaN.
+bool showsVaWhole(float progress);
+
+// True only for exactly +1.0 (bit pattern 0x3F800000).
+bool showsVbWhole(float progress);
+
+// progress * 10, formed exactly and truncated toward zero to a signed 64-bit value,
+// of which the low 32 bits are the level. Infinite products, NaNs and products of
+// magnitude 2^63 or more give 0. 0.7f gives 6 and 0.9f gives 8: their exact
+// products lie just below 7 and 9.
+int32_t revealLevel(float progress);
+
+}  // namespace pebblize

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pebblize {
+
+// Thresholds of the 3 x 3 tile, indexed [frame line mod 3][pixel mod 3], both
+// counted from the region's origin. A pixel shows Vb once the level reaches its
+// threshold, so each tenth of progress uncovers one more pixel of every cell.
+inline constexpr int32_t RevealMatrix[3][3] = {
+    {7, 9, 5},
+    {2, 1, 4},
+    {6, 3, 8},
+};
+
+}  // namespace pebblize

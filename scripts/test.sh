@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, configures and builds every flavour
+# from scratch, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build=build
+rm -rf "$build"
+jobs=$(nproc)
+
+# Native: the core, its tests plain and under ASan/UBSan, the benchmarks' build.
+cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/native" -j "$jobs"
+ctest --test-dir "$build/native" --output-on-failure -j "$jobs"
+
+# Module: everything that ships, for 32-bit Windows; its tests run under Wine, in a
+# prefix of this build's own, set up once before the tests start.
+export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >/dev/null 2>&1
+cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake >/dev/null
+cmake --build "$build/module" -j "$jobs"
+ctest --test-dir "$build/module" --output-on-failure -j "$jobs"

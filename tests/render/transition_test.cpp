@@ -1,0 +1,136 @@
+#include "render/transition.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/progress.h"
+#include "tests/support/test_buffers.h"
+
+using pebblize::renderTransition;
+using pebblize::TransitionFrame;
+
+namespace {
+
+float fromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A region inside wider buffers, off the buffers' origin, 159 bytes a row: whole
+// vectors and a tail.
+constexpr int32_t kBiWidth = 57, kRows = 10, kLeft = 2, kTop = 1, kWidth = 53, kHeight = 8;
+
+// Thresholds that region rows with index mod 3 = 0, 1, 2 take, by field mode.
+struct ModeThresholds { int32_t fieldMode; int32_t thresholds[3][3]; };
+const ModeThresholds kModes[] = {
+    {0, {{7, 9, 5}, {2, 1, 4}, {6, 3, 8}}},
+    {1, {{2, 1, 4}, {7, 9, 5}, {6, 3, 8}}},
+    {2, {{7, 9, 5}, {6, 3, 8}, {2, 1, 4}}},
+    {3, {{2, 1, 4}, {6, 3, 5}, {2, 1, 4}}},   // each row is two frame lines:
+    {-1, {{2, 1, 4}, {6, 3, 5}, {2, 1, 4}}},  // the smaller threshold of the two
+    {INT32_MIN, {{2, 1, 4}, {6, 3, 5}, {2, 1, 4}}},
+};
+const int32_t kFieldModes[] = {0, 1, 2, 3, -1};
+
+std::vector<std::string> expectedSources(const ModeThresholds& mode, int32_t level) {
+    std::vector<std::string> rows;
+    for (int32_t r = 0; r < kHeight; ++r) {
+        std::string line;
+        for (int32_t k = 0; k < kWidth; ++k) line += level >= mode.thresholds[r % 3][k % 3] ? 'b' : 'a';
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::vector<std::string> uniform(char source) {
+    return std::vector<std::string>(kHeight, std::string(kWidth, source));
+}
+
+}  // namespace
+
+TEST(Transition, PatternFollowsTheThresholdsOfEachFieldMode) {
+    const struct { float progress; int32_t level; } steps[] = {
+        {-0.5f, -5}, {0.05f, 0}, {0.1f, 1}, {0.25f, 2}, {0.35f, 3}, {0.45f, 4}, {0.5f, 5}, {0.65f, 6},
+        {0.7f, 6}, {0.75f, 7}, {0.85f, 8}, {0.9f, 8}, {0.95f, 9}, {1.5f, 15},
+    };
+    for (const auto& mode : kModes) {
+        for (const auto& step : steps) {
+            TestBuffers buffers(kBiWidth, kRows);
+            renderTransition(buffers.frame(step.progress, kLeft, kTop, kWidth, kHeight), mode.fieldMode);
+            EXPECT_EQ(buffers.regionSources(kLeft, kTop, kWidth, kHeight), expectedSources(mode, step.level))
+                << "fieldMode " << mode.fieldMode << ", progress " << step.progress;
+            EXPECT_TRUE(buffers.outsideUnchanged(kLeft, kTop, kWidth, kHeight))
+                << "fieldMode " << mode.fieldMode << ", progress " << step.progress;
+        }
+    }
+}
+
+TEST(Transition, LevelsOutsideOneToEightShowOneClipWhole) {
+    const struct { float progress; char source; const char* name; } cases[] = {
+        {0.0f, 'a', "+0"}, {-0.0f, 'a', "-0"}, {fromBits(0x7FC00000u), 'a', "quiet NaN"},
+        {fromBits(0xFFC00000u), 'a', "negative quiet NaN"}, {fromBits(0x7F800001u), 'a', "signalling NaN"},
+        {fromBits(0x00000001u), 'a', "smallest subnormal"}, {fromBits(0x7F800000u), 'a', "+infinity"},
+        {fromBits(0xFF800000u), 'a', "-infinity"}, {-0.5f, 'a', "-0.5"}, {3e8f, 'a', "3e8"},
+        {1.0f, 'b', "1"}, {fromBits(0x3F7FFFFFu), 'b', "1 - ulp"}, {fromBits(0x3F800001u), 'b', "1 + ulp"},
+        {0.95f, 'b', "0.95"}, {5e8f, 'b', "5e8"},
+    };
+    for (int32_t fieldMode : kFieldModes) {
+        for (const auto& c : cases) {
+            TestBuffers buffers(kBiWidth, kRows);
+            renderTransition(buffers.frame(c.progress, kLeft, kTop, kWidth, kHeight), fieldMode);
+            EXPECT_EQ(buffers.regionSources(kLeft, kTop, kWidth, kHeight), uniform(c.source))
+                << "fieldMode " << fieldMode << ", progress " << c.name;
+            EXPECT_TRUE(buffers.outsideUnchanged(kLeft, kTop, kWidth, kHeight))
+                << "fieldMode " << fieldMode << ", progress " << c.name;
+        }
+    }
+}
+
+TEST(Transition, OutputInEitherSourceBufferGivesTheSamePicture) {
+    const float progresses[] = {0.0f, fromBits(0x7FC00000u), 0.1f, 0.35f, 0.75f, 0.9f, 1.0f};
+    for (int32_t fieldMode : kFieldModes) {
+        for (float progress : progresses) {
+            for (bool intoVa : {true, false}) {
+                TestBuffers buffers(kBiWidth, kRows);
+                std::vector<uint8_t>& source = intoVa ? buffers.va : buffers.vb;
+                buffers.out = source;
+                renderTransition(buffers.frame(progress, kLeft, kTop, kWidth, kHeight), fieldMode);
+
+                std::vector<uint8_t> shared = source;
+                TransitionFrame frame = buffers.frame(progress, kLeft, kTop, kWidth, kHeight);
+                frame.outBits = shared.data();
+                (intoVa ? frame.fromBits : frame.toBits) = shared.data();
+                renderTransition(frame, fieldMode);
+                EXPECT_EQ(shared, buffers.out) << (intoVa ? "into Va" : "into Vb") << ", fieldMode "
+                                               << fieldMode << ", progress " << progress;
+            }
+        }
+    }
+}
+
+TEST(Transition, WritesNothingForEmptyRegionsOrMissingBuffers) {
+    const struct { int32_t width, height; } sizes[] = {{0, 4}, {4, 0}, {4, -2}, {-1, 4}, {INT32_MIN, 4}};
+    for (float progress : {0.0f, 0.5f, 1.0f}) {
+        for (const auto& size : sizes) {
+            TestBuffers buffers(kBiWidth, kRows);
+            renderTransition(buffers.frame(progress, kLeft, kTop, size.width, size.height), 0);
+            EXPECT_EQ(buffers.out, buffers.initialOut) << "width " << size.width << ", height " << size.height;
+        }
+        for (const uint8_t* TransitionFrame::*missing : {&TransitionFrame::fromBits, &TransitionFrame::toBits}) {
+            TestBuffers buffers(kBiWidth, kRows);
+            TransitionFrame frame = buffers.frame(progress, kLeft, kTop, kWidth, kHeight);
+            frame.*missing = nullptr;
+            renderTransition(frame, 0);
+            EXPECT_EQ(buffers.out, buffers.initialOut) << "a null source, progress " << progress;
+        }
+        TestBuffers buffers(kBiWidth, kRows);
+        TransitionFrame frame = buffers.frame(progress, kLeft, kTop, kWidth, kHeight);
+        frame.outBits = nullptr;
+        renderTransition(frame, 0);  // a null output is left alone, not written through
+    }
+}
