@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/progress.h"
+#include "tests/support/expected_pattern.h"
 #include "tests/support/test_buffers.h"
 
 using pebblize::renderTransition;
@@ -25,23 +26,13 @@ float fromBits(uint32_t bits) {
 // vectors and a tail.
 constexpr int32_t kBiWidth = 57, kRows = 10, kLeft = 2, kTop = 1, kWidth = 53, kHeight = 8;
 
-// Thresholds that region rows with index mod 3 = 0, 1, 2 take, by field mode.
-struct ModeThresholds { int32_t fieldMode; int32_t thresholds[3][3]; };
-const ModeThresholds kModes[] = {
-    {0, {{7, 9, 5}, {2, 1, 4}, {6, 3, 8}}},
-    {1, {{2, 1, 4}, {7, 9, 5}, {6, 3, 8}}},
-    {2, {{7, 9, 5}, {6, 3, 8}, {2, 1, 4}}},
-    {3, {{2, 1, 4}, {6, 3, 5}, {2, 1, 4}}},   // each row is two frame lines:
-    {-1, {{2, 1, 4}, {6, 3, 5}, {2, 1, 4}}},  // the smaller threshold of the two
-    {INT32_MIN, {{2, 1, 4}, {6, 3, 5}, {2, 1, 4}}},
-};
 const int32_t kFieldModes[] = {0, 1, 2, 3, -1};
 
-std::vector<std::string> expectedSources(const ModeThresholds& mode, int32_t level) {
+std::vector<std::string> expectedSources(int32_t fieldMode, int32_t level) {
     std::vector<std::string> rows;
     for (int32_t r = 0; r < kHeight; ++r) {
         std::string line;
-        for (int32_t k = 0; k < kWidth; ++k) line += level >= mode.thresholds[r % 3][k % 3] ? 'b' : 'a';
+        for (int32_t k = 0; k < kWidth; ++k) line += expectedSource(fieldMode, level, r, k);
         rows.push_back(line);
     }
     return rows;
@@ -58,14 +49,14 @@ TEST(Transition, PatternFollowsTheThresholdsOfEachFieldMode) {
         {-0.5f, -5}, {0.05f, 0}, {0.1f, 1}, {0.25f, 2}, {0.35f, 3}, {0.45f, 4}, {0.5f, 5}, {0.65f, 6},
         {0.7f, 6}, {0.75f, 7}, {0.85f, 8}, {0.9f, 8}, {0.95f, 9}, {1.5f, 15},
     };
-    for (const auto& mode : kModes) {
+    for (int32_t fieldMode : {0, 1, 2, 3, -1, INT32_MIN}) {
         for (const auto& step : steps) {
             TestBuffers buffers(kBiWidth, kRows);
-            renderTransition(buffers.frame(step.progress, kLeft, kTop, kWidth, kHeight), mode.fieldMode);
-            EXPECT_EQ(buffers.regionSources(kLeft, kTop, kWidth, kHeight), expectedSources(mode, step.level))
-                << "fieldMode " << mode.fieldMode << ", progress " << step.progress;
+            renderTransition(buffers.frame(step.progress, kLeft, kTop, kWidth, kHeight), fieldMode);
+            EXPECT_EQ(buffers.regionSources(kLeft, kTop, kWidth, kHeight), expectedSources(fieldMode, step.level))
+                << "fieldMode " << fieldMode << ", progress " << step.progress;
             EXPECT_TRUE(buffers.outsideUnchanged(kLeft, kTop, kWidth, kHeight))
-                << "fieldMode " << mode.fieldMode << ", progress " << step.progress;
+                << "fieldMode " << fieldMode << ", progress " << step.progress;
         }
     }
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include "vfx/exports.h"
+
+// The path of the module under test, from the command line.
+extern const char* gModulePath;
+
+// The module loaded the way a host loads it, by path, with both exports resolved by name.
+class LoadedModule {
+public:
+    LoadedModule() : handle_(LoadLibraryA(gModulePath)) {
+        if (handle_) {
+            apply = reinterpret_cast<VxDLLApplyEffectFn>(exported("vxDLLApplyEffect"));
+            getInfo = reinterpret_cast<VxDLLGetEffInfoFn>(exported("vxDLLGetEffInfo"));
+        }
+    }
+    ~LoadedModule() {
+        if (handle_) FreeLibrary(handle_);
+    }
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    HMODULE handle() const { return handle_; }
+
+    // An export's address, by name or by MAKEINTRESOURCEA(ordinal); null where there is none.
+    void* exported(LPCSTR nameOrOrdinal) const {
+        return reinterpret_cast<void*>(GetProcAddress(handle_, nameOrOrdinal));
+    }
+    bool usable() const { return handle_ && apply && getInfo; }
+
+    VxDLLApplyEffectFn apply = nullptr;
+    VxDLLGetEffInfoFn getInfo = nullptr;
+
+private:
+    HMODULE handle_;
+};
