@@ -15,6 +15,11 @@ cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" --output-on-failure -j "$jobs"
 
+# The differential fuzzer, built with clang: a short bounded run.
+cmake -S . -B "$build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPEBBLIZE_FUZZER=ON >/dev/null
+cmake --build "$build/fuzz" -j "$jobs"
+ctest --test-dir "$build/fuzz" --output-on-failure
+
 # Module: everything that ships, for 32-bit Windows; its tests run under Wine, in a
 # prefix of this build's own, set up once before the tests start.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
