@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/expected_pattern.h"
+#include "tools/imaging/bmp_file.h"
+#include "tools/imaging/sample_pictures.h"
+#include "tools/vfxhost/commands.h"
+
+// The paths of the module and of a module that is no effect plug-in, from the command line.
+extern const char* gModulePath;
+extern const char* gNotAnEffectPath;
+
+namespace {
+
+namespace fs = std::filesystem;
+using pebblize::Picture;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome runCommand(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = vfxhost::runVfxhost(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class Vfxhost : public testing::Test {
+protected:
+    void SetUp() override {
+        scratch_ = fs::temp_directory_path() / ("vfxhost-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(scratch_);
+        fs::create_directories(scratch_);
+    }
+    void TearDown() override { fs::remove_all(scratch_); }
+    std::string path(const std::string& name) const { return (scratch_ / name).generic_string(); }
+    std::string framePath(const std::string& dir, int index) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%03d.bmp", index);
+        return path(dir) + name;
+    }
+
+    fs::path scratch_;
+};
+
+// 'a' or 'b' for each pixel of the frame inside the region, '?' for neither; Va
+// must be untouched outside it.
+std::vector<std::string> sources(const Picture& frame, const Picture& va, const Picture& vb, int32_t left, int32_t top,
+                                 int32_t width, int32_t height) {
+    std::vector<std::string> rows;
+    for (int32_t y = 0; y < frame.height; ++y) {
+        std::string line;
+        for (int32_t x = 0; x < frame.width; ++x) {
+            const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+            const bool isVa = std::equal(frame.pixel(x, y), frame.pixel(x, y) + 3, va.pixel(x, y));
+            const bool isVb = std::equal(frame.pixel(x, y), frame.pixel(x, y) + 3, vb.pixel(x, y));
+            if (inside) line += isVa && !isVb ? 'a' : isVb && !isVa ? 'b' : isVa ? '=' : '?';
+        }
+        if (!line.empty()) rows.push_back(line);
+    }
+    return rows;
+}
+
+// What a whole-frame render at this level must show, '=' where Va and Vb agree.
+std::vector<std::string> expected(const Picture& va, const Picture& vb, int32_t level, int32_t left, int32_t top,
+                                  int32_t width, int32_t height) {
+    std::vector<std::string> rows;
+    for (int32_t r = 0; r < height; ++r) {
+        std::string line;
+        for (int32_t k = 0; k < width; ++k) {
+            const bool same = std::equal(va.pixel(left + k, top + r), va.pixel(left + k, top + r) + 3, vb.pixel(left + k, top + r));
+            line += same ? '=' : expectedSource(0, level, r, k);
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(Vfxhost, InfoShowsTheDescriptionAndTheVersionBlock) {
+    const Outcome run = runCommand({"info", gModulePath});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"effect name       Pebblize-F/X", "group label       F/X",
+                             "description       Va pebblizes into Vb.", "196:1 200:0", "248:0 264:40",
+                             "FileVersion       2.0", "FileDescription   effect plug-in DLL",
+                             "InternalName      PEBBLIZE", "OriginalFilename  PEBBLIZE.VFX"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+}
+
+TEST_F(Vfxhost, RendersEveryFrameAsTheTransitionMustShowIt) {
+    const Outcome run = runCommand({"render", gModulePath, "--out", path("frames"), "--size", "50x37", "--sheet", path("sheet.bmp")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture va = pebblize::sampleColourBars(50, 37), vb = pebblize::sampleGradientShapes(50, 37);
+    // Frames at i / 10; the floats nearest 0.7 and 0.9 lie just below them.
+    const int32_t levels[11] = {0, 1, 2, 3, 4, 5, 6, 6, 8, 8, 10};
+    for (int i = 0; i < 11; ++i) {
+        const Picture frame = pebblize::readBmp(framePath("frames", i));
+        EXPECT_EQ(sources(frame, va, vb, 0, 0, 50, 37), expected(va, vb, levels[i], 0, 0, 50, 37)) << "frame " << i;
+    }
+
+    // At 0.5, exactly five pixels of every complete 3 x 3 cell come from Vb.
+    const std::vector<std::string> middle = sources(pebblize::readBmp(framePath("frames", 5)), va, vb, 0, 0, 50, 37);
+    int cells = 0;
+    for (int32_t top = 0; top + 3 <= 37; top += 3) {
+        for (int32_t left = 0; left + 3 <= 50; left += 3) {
+            int fromVb = 0, fromEither = 0;
+            for (int32_t y = top; y < top + 3; ++y) {
+                for (int32_t x = left; x < left + 3; ++x) {
+                    fromVb += middle[y][x] == 'b';
+                    fromEither += middle[y][x] == '=';
+                }
+            }
+            if (fromEither > 0) continue;  // Va and Vb agree somewhere in the cell
+            EXPECT_EQ(fromVb, 5) << "cell at " << left << "," << top;
+            ++cells;
+        }
+    }
+    EXPECT_GT(cells, 150);
+
+    const Picture sheet = pebblize::readBmp(path("sheet.bmp"));
+    EXPECT_EQ(sheet.width, 4 + 4 * (50 + 4));
+    EXPECT_EQ(sheet.height, 4 + 3 * (37 + 4));
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(path("frames"))) {
+        EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 11);
+}
+
+TEST_F(Vfxhost, InterlacedFramesEqualWholeFramesWhereBothFieldsShareALevel) {
+    ASSERT_EQ(runCommand({"render", gModulePath, "--out", path("whole"), "--size", "41x30"}).status, 0);
+    for (const char* order : {"even-first", "odd-first"}) {
+        const Outcome run = runCommand({"render", gModulePath, "--out", path(order), "--size", "41x30", "--fields", order});
+        ASSERT_EQ(run.status, 0) << run.err;
+        // The later field is half a step on: i / 10 + 0.05 keeps the level of i / 10
+        // except after 0.7 (6, then 7) and 0.9 (8, then 9).
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 8, 10}) {
+            EXPECT_EQ(pebblize::readBmp(framePath(order, i)), pebblize::readBmp(framePath("whole", i)))
+                << order << ", frame " << i;
+        }
+        EXPECT_NE(pebblize::readBmp(framePath(order, 7)), pebblize::readBmp(framePath("whole", 7))) << order;
+    }
+}
+
+TEST_F(Vfxhost, RegionRendersOnlyItsRectangleAnchoredAtItsCorner) {
+    const Outcome run = runCommand({"render", gModulePath, "--out", path("region"), "--size", "40x30", "--progress", "0.55",
+                             "--region", "5,4,20,13"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture va = pebblize::sampleColourBars(40, 30), vb = pebblize::sampleGradientShapes(40, 30);
+    const Picture frame = pebblize::readBmp(framePath("region", 0));
+    EXPECT_EQ(sources(frame, va, vb, 5, 4, 20, 13), expected(va, vb, 5, 5, 4, 20, 13));
+    for (int32_t y = 0; y < 30; ++y) {
+        for (int32_t x = 0; x < 40; ++x) {
+            if (x >= 5 && x < 25 && y >= 4 && y < 17) continue;
+            ASSERT_TRUE(std::equal(frame.pixel(x, y), frame.pixel(x, y) + 3, va.pixel(x, y))) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Vfxhost, BadInputIsNamedAndNothingIsWritten) {
+    pebblize::writeBmp(path("a.bmp"), pebblize::sampleColourBars(16, 12));
+    pebblize::writeBmp(path("small.bmp"), pebblize::sampleColourBars(15, 12));
+    std::ofstream(path("text.bmp")) << "hello";
+    std::ofstream(path("fake.vfx")) << "not a module";
+    {
+        std::ifstream good(path("a.bmp"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
+        std::ofstream(path("cut.bmp"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        bytes[28] = 8;
+        std::ofstream(path("eight.bmp"), std::ios::binary) << bytes;
+        bytes[28] = 24;
+        bytes[30] = 1;
+        std::ofstream(path("rle.bmp"), std::ios::binary) << bytes;
+    }
+    const std::string out = path("out");
+    auto render = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"render", gModulePath, "--out", out};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const struct { std::vector<std::string> args; int status; std::string says; } cases[] = {
+        {render({"--from", path("missing.bmp"), "--to", path("a.bmp")}), 1, path("missing.bmp") + ": cannot open"},
+        {render({"--from", path("text.bmp"), "--to", path("a.bmp")}), 1, path("text.bmp") + ": not a BMP"},
+        {render({"--from", path("a.bmp"), "--to", path("cut.bmp")}), 1, path("cut.bmp") + ": truncated"},
+        {render({"--from", path("eight.bmp"), "--to", path("a.bmp")}), 1, "8 bits per pixel"},
+        {render({"--from", path("a.bmp"), "--to", path("rle.bmp")}), 1, "compressed (method 1)"},
+        {render({"--from", path("a.bmp"), "--to", path("small.bmp")}), 1, "15x12 differs from"},
+        {render({"--from", path("a.bmp")}), 1, "give both --from and --to"},
+        {render({"--region", "30,0,20,20", "--size", "40x30"}), 1, "--region 30,0,20,20 is not"},
+        {render({"--region", "0,0,0,5"}), 1, "--region 0,0,0,5 is not"},
+        {render({"--region", "1,2,3"}), 1, "--region: expected LEFT,TOP,WIDTH,HEIGHT"},
+        {render({"--frames", "ten"}), 1, "--frames: expected a whole number"},
+        {render({"--frames", "0"}), 1, "--frames: expected a whole number"},
+        {render({"--progress", "half"}), 1, "--progress: expected a number"},
+        {render({"--progress", "0.5", "--frames", "3"}), 1, "not both"},
+        {render({"--fields", "sideways"}), 1, "--fields: expected none, even-first or odd-first"},
+        {render({"--size", "640by480"}), 1, "--size: expected WIDTHxHEIGHT"},
+        {render({"--colour", "red"}), 1, "unknown option '--colour'"},
+        {render({"--frames"}), 1, "--frames needs a value"},
+        {{"render", gModulePath, "--frames", "3"}, 1, "--out DIR is needed"},
+        {{"render", path("missing.vfx"), "--out", out}, 1, path("missing.vfx") + ": no such plug-in file"},
+        {{"render", path("fake.vfx"), "--out", out}, 1, path("fake.vfx") + ": not a loadable 32-bit plug-in module"},
+        {{"render", gNotAnEffectPath, "--out", out}, 1, "lacks the export vxDLLApplyEffect"},
+        {{"info", path("fake.vfx")}, 1, "not a loadable"},
+        {{"bench", gModulePath, "--seconds", "-1"}, 1, "--seconds: expected a number above 0"},
+        {{"transmogrify"}, 2, "unknown verb 'transmogrify'"},
+        {{}, 2, "usage: vfxhost"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = runCommand(c.args);
+        std::string command;
+        for (const std::string& arg : c.args) command += arg + " ";
+        EXPECT_EQ(run.status, c.status) << command;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << command << "\n" << run.err;
+        EXPECT_FALSE(fs::exists(out)) << command;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vfxhost {
+
+struct Region { int32_t left, top, width, height; };
+struct Size { int32_t width, height; };
+
+// none: whole frames; otherwise each frame is rendered as two fields, this one first.
+enum class FieldOrder { None, EvenFirst, OddFirst };
+
+struct RenderOptions {
+    std::string plugin;
+    std::string from, to;  // BMP files; both empty: the built-in pictures
+    std::string outDir;
+    std::string sheet;     // contact sheet file, or empty
+    int32_t frames = 11;
+    std::optional<float> progress;  // a single frame at this progress
+    std::optional<Region> region;
+    FieldOrder fields = FieldOrder::None;
+    Size size{640, 480};   // of the built-in pictures
+};
+
+struct BenchOptions {
+    std::string plugin;
+    Size size{640, 480};
+    double seconds = 5;
+};
+
+// Parse the words after the verb; throw pebblize::ToolError naming the faulty option.
+RenderOptions parseRenderOptions(const std::vector<std::string>& words);
+BenchOptions parseBenchOptions(const std::vector<std::string>& words);
+
+}  // namespace vfxhost

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "vfx/exports.h"
+
+namespace vfxhost {
+
+// A plug-in file loaded the way the host contract says: by its full path, with both
+// exports resolved by name. Unloaded when destroyed.
+class PluginLibrary {
+public:
+    explicit PluginLibrary(const std::string& path);  // throws pebblize::ToolError
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    const std::string& path() const { return path_; }
+    VxDLLApplyEffectFn applyEffect() const { return applyEffect_; }
+    VxDLLGetEffInfoFn getEffInfo() const { return getEffInfo_; }
+
+private:
+    std::string path_;
+    HMODULE module_ = nullptr;
+    VxDLLApplyEffectFn applyEffect_ = nullptr;
+    VxDLLGetEffInfoFn getEffInfo_ = nullptr;
+};
+
+// The system's text for a Win32 error code, without its line break.
+std::string systemMessage(DWORD error);
+
+}  // namespace vfxhost

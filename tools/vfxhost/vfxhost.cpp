@@ -1,0 +1,48 @@
+#include <exception>
+
+#include "commands.h"
+#include "tools/imaging/picture.h"
+
+namespace vfxhost {
+namespace {
+
+const char kUsage[] =
+    "usage: vfxhost info PLUGIN\n"
+    "       vfxhost render PLUGIN --out DIR [--from A.bmp --to B.bmp | --size WxH]\n"
+    "                      [--frames N | --progress P] [--region L,T,W,H]\n"
+    "                      [--fields none|even-first|odd-first] [--sheet FILE]\n"
+    "       vfxhost bench PLUGIN [--size WxH] [--seconds S]\n"
+    "A reference host for transition plug-ins: it loads PLUGIN from its path, shows its\n"
+    "description, renders a transition into 24-bit BMP frames, or times the render call.\n";
+
+}  // namespace
+
+int runVfxhost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        (args.empty() ? err : out) << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string& verb = args[0];
+    const std::vector<std::string> words(args.begin() + 1, args.end());
+    try {
+        if (verb == "info") {
+            runInfo(words, out);
+        } else if (verb == "render") {
+            runRender(words, out, err);
+        } else if (verb == "bench") {
+            runBench(words, out);
+        } else {
+            err << "vfxhost: unknown verb '" << verb << "'\n" << kUsage;
+            return 2;
+        }
+    } catch (const pebblize::ToolError& error) {
+        err << "vfxhost " << verb << ": " << error.what() << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        err << "vfxhost " << verb << ": " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vfxhost
