@@ -18,7 +18,8 @@ inline void selectSpan(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_
         const __m128i takeVb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
         const __m128i fromVa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(va + i));
         const __m128i fromVb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(vb + i));
-        const __m128i chosen = _mm_or_si128(_mm_and_si128(takeVb, fromVb), _mm_andnot_si128(takeVb, fromVa));
+        // Va with the bits where Vb differs flipped, only where Vb is taken.
+        const __m128i chosen = _mm_xor_si128(fromVa, _mm_and_si128(_mm_xor_si128(fromVa, fromVb), takeVb));
         if constexpr (stores == Stores::Streaming) {
             _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), chosen);  // out + i is 16-byte aligned
         } else {
