@@ -25,10 +25,6 @@ bool revealed(int32_t level, int32_t fieldMode, int rowClass, int column) {
     }
 }
 
-// Regions beyond this many output bytes are taken not to stay in cache for the
-// host's next use, so their stores go around it.
-constexpr size_t kStreamingFrom = size_t{4} << 20;
-
 }  // namespace
 
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode) {
@@ -54,16 +50,14 @@ void renderTransition(const TransitionFrame& frame, int32_t fieldMode) {
     }
 
     const size_t rowBytes = static_cast<size_t>(frame.width) * 3;
-    const Stores stores = rowBytes * static_cast<size_t>(frame.height) >= kStreamingFrom ? Stores::Streaming : Stores::Cached;
     for (int32_t row = 0, rowClass = 0;;) {
-        selectRow(out, va, vb, rowBytes, patterns[rowClass], stores);
+        selectRow(out, va, vb, rowBytes, patterns[rowClass]);
         if (++row == frame.height) break;
         rowClass = rowClass == 2 ? 0 : rowClass + 1;
         out += stride;
         va += stride;
         vb += stride;
     }
-    if (stores == Stores::Streaming) finishStreaming();
 }
 
 }  // namespace pebblize
