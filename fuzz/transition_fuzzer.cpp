@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/transition.h"
+#include "tests/support/float_bits.h"
 #include "tests/support/reference_transition.h"
 
 namespace {
@@ -30,33 +31,21 @@ private:
     size_t at_ = 0;
 };
 
-float fromBits(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-uint32_t bitsOf(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // Progress values of every class that decides something, each near its edges.
 float decodeProgress(Input& in) {
     const uint8_t kind = in.byte();
     const uint32_t raw = in.word();
     const int32_t ulps = static_cast<int8_t>(raw & 0xFF) % 4;  // a few units in the last place either way
     switch (kind % 9) {
-    case 0: return fromBits(raw & 0x80000000u);                                  // +0 or -0
-    case 1: return fromBits((raw & 0x807FFFFFu) | 0x7F800000u | (raw & 0x7FFFFFu ? 0 : 1));  // NaNs
-    case 2: return fromBits((raw & 0x80000000u) | 0x7F800000u);                  // infinities
-    case 3: return fromBits(raw & 0x807FFFFFu);                                  // subnormals
-    case 4: return fromBits(bitsOf(static_cast<float>(raw % 11) / 10.0f) + ulps); // around each tenth
-    case 5: return fromBits(0x3F800000u + ulps);                                 // around 1
-    case 6: return fromBits(raw | 0x4C000000u);                                  // huge, from 2^25 up
+    case 0: return floatFromBits(raw & 0x80000000u);                                  // +0 or -0
+    case 1: return floatFromBits((raw & 0x807FFFFFu) | 0x7F800000u | (raw & 0x7FFFFFu ? 0 : 1));  // NaNs
+    case 2: return floatFromBits((raw & 0x80000000u) | 0x7F800000u);                  // infinities
+    case 3: return floatFromBits(raw & 0x807FFFFFu);                                  // subnormals
+    case 4: return floatFromBits(bitsOf(static_cast<float>(raw % 11) / 10.0f) + ulps); // around each tenth
+    case 5: return floatFromBits(0x3F800000u + ulps);                                 // around 1
+    case 6: return floatFromBits(raw | 0x4C000000u);                                  // huge, from 2^25 up
     case 7: return static_cast<float>(raw % 1000) / 999.0f;                      // anywhere in [0, 1]
-    default: return fromBits(raw);
+    default: return floatFromBits(raw);
     }
 }
 

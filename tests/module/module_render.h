@@ -8,6 +8,7 @@
 
 #include "loaded_module.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/float_bits.h"
 #include "tests/support/test_buffers.h"
 
 // A buffer that ends right before a page nobody may touch: any read or write past
@@ -86,10 +87,4 @@ inline std::vector<std::string> expectedRegion(int32_t fieldMode, int32_t level,
         rows.push_back(line);
     }
     return rows;
-}
-
-inline uint32_t bitsOf(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }

@@ -5,27 +5,23 @@
 #include <cfenv>
 #include <cstring>
 
+#include "tests/support/float_bits.h"
+
 using pebblize::revealLevel;
 using pebblize::showsVaWhole;
 using pebblize::showsVbWhole;
 
 namespace {
 
-float fromBits(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-const float kQuietNaN = fromBits(0x7FC00000u);
-const float kSignallingNaN = fromBits(0x7F800001u);
-const float kNegativeSignallingNaN = fromBits(0xFFA00000u);
-const float kInfinity = fromBits(0x7F800000u);
-const float kSmallestSubnormal = fromBits(0x00000001u);
-const float kLargestSubnormal = fromBits(0x007FFFFFu);
-const float kBelowOne = fromBits(0x3F7FFFFFu);
-const float kAboveOne = fromBits(0x3F800001u);
-const float kLargest = fromBits(0x7F7FFFFFu);
+const float kQuietNaN = floatFromBits(0x7FC00000u);
+const float kSignallingNaN = floatFromBits(0x7F800001u);
+const float kNegativeSignallingNaN = floatFromBits(0xFFA00000u);
+const float kInfinity = floatFromBits(0x7F800000u);
+const float kSmallestSubnormal = floatFromBits(0x00000001u);
+const float kLargestSubnormal = floatFromBits(0x007FFFFFu);
+const float kBelowOne = floatFromBits(0x3F7FFFFFu);
+const float kAboveOne = floatFromBits(0x3F800001u);
+const float kLargest = floatFromBits(0x7F7FFFFFu);
 
 const struct { float progress; int32_t level; const char* name; } kLevels[] = {
     {0.05f, 0, "0.05"}, {0.1f, 1, "0.1"}, {0.15f, 1, "0.15"}, {0.2f, 2, "0.2"},

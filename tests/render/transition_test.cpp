@@ -9,18 +9,13 @@
 
 #include "render/progress.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/float_bits.h"
 #include "tests/support/test_buffers.h"
 
 using pebblize::renderTransition;
 using pebblize::TransitionFrame;
 
 namespace {
-
-float fromBits(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // A region inside wider buffers, off the buffers' origin, 159 bytes a row: whole
 // vectors and a tail.
@@ -63,11 +58,11 @@ TEST(Transition, PatternFollowsTheThresholdsOfEachFieldMode) {
 
 TEST(Transition, LevelsOutsideOneToEightShowOneClipWhole) {
     const struct { float progress; char source; const char* name; } cases[] = {
-        {0.0f, 'a', "+0"}, {-0.0f, 'a', "-0"}, {fromBits(0x7FC00000u), 'a', "quiet NaN"},
-        {fromBits(0xFFC00000u), 'a', "negative quiet NaN"}, {fromBits(0x7F800001u), 'a', "signalling NaN"},
-        {fromBits(0x00000001u), 'a', "smallest subnormal"}, {fromBits(0x7F800000u), 'a', "+infinity"},
-        {fromBits(0xFF800000u), 'a', "-infinity"}, {-0.5f, 'a', "-0.5"}, {3e8f, 'a', "3e8"},
-        {1.0f, 'b', "1"}, {fromBits(0x3F7FFFFFu), 'b', "1 - ulp"}, {fromBits(0x3F800001u), 'b', "1 + ulp"},
+        {0.0f, 'a', "+0"}, {-0.0f, 'a', "-0"}, {floatFromBits(0x7FC00000u), 'a', "quiet NaN"},
+        {floatFromBits(0xFFC00000u), 'a', "negative quiet NaN"}, {floatFromBits(0x7F800001u), 'a', "signalling NaN"},
+        {floatFromBits(0x00000001u), 'a', "smallest subnormal"}, {floatFromBits(0x7F800000u), 'a', "+infinity"},
+        {floatFromBits(0xFF800000u), 'a', "-infinity"}, {-0.5f, 'a', "-0.5"}, {3e8f, 'a', "3e8"},
+        {1.0f, 'b', "1"}, {floatFromBits(0x3F7FFFFFu), 'b', "1 - ulp"}, {floatFromBits(0x3F800001u), 'b', "1 + ulp"},
         {0.95f, 'b', "0.95"}, {5e8f, 'b', "5e8"},
     };
     for (int32_t fieldMode : kFieldModes) {
@@ -83,7 +78,7 @@ TEST(Transition, LevelsOutsideOneToEightShowOneClipWhole) {
 }
 
 TEST(Transition, OutputInEitherSourceBufferGivesTheSamePicture) {
-    const float progresses[] = {0.0f, fromBits(0x7FC00000u), 0.1f, 0.35f, 0.75f, 0.9f, 1.0f};
+    const float progresses[] = {0.0f, floatFromBits(0x7FC00000u), 0.1f, 0.35f, 0.75f, 0.9f, 1.0f};
     for (int32_t fieldMode : kFieldModes) {
         for (float progress : progresses) {
             for (bool intoVa : {true, false}) {
