@@ -10,9 +10,9 @@
 namespace pebblize {
 namespace {
 
-// Whether pixel column c of a region row r with r mod 3 == rowClass shows Vb. The
-// matrix row follows the frame line that the region row holds, so two fields woven
-// together carry the whole frame's pattern.
+// Whether the pixels k with k mod 3 == column of the region rows r with r mod 3 ==
+// rowClass show Vb. The matrix row follows the frame line that the region row holds,
+// so two fields woven together carry the whole frame's pattern.
 bool revealed(int32_t level, int32_t fieldMode, int rowClass, int column) {
     const int evenLine = (2 * rowClass) % 3;
     const int oddLine = (2 * rowClass + 1) % 3;

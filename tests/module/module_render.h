@@ -80,11 +80,5 @@ inline void renderThroughModule(const LoadedModule& module, TestBuffers& buffers
 }
 
 inline std::vector<std::string> expectedRegion(int32_t fieldMode, int32_t level, const Region& region) {
-    std::vector<std::string> rows;
-    for (int32_t r = 0; r < region.height; ++r) {
-        std::string line;
-        for (int32_t k = 0; k < region.width; ++k) line += expectedSource(fieldMode, level, r, k);
-        rows.push_back(line);
-    }
-    return rows;
+    return expectedRegionSources(fieldMode, level, region.width, region.height);
 }

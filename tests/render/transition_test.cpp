@@ -23,16 +23,6 @@ constexpr int32_t kBiWidth = 57, kRows = 10, kLeft = 2, kTop = 1, kWidth = 53, k
 
 const int32_t kFieldModes[] = {0, 1, 2, 3, -1};
 
-std::vector<std::string> expectedSources(int32_t fieldMode, int32_t level) {
-    std::vector<std::string> rows;
-    for (int32_t r = 0; r < kHeight; ++r) {
-        std::string line;
-        for (int32_t k = 0; k < kWidth; ++k) line += expectedSource(fieldMode, level, r, k);
-        rows.push_back(line);
-    }
-    return rows;
-}
-
 std::vector<std::string> uniform(char source) {
     return std::vector<std::string>(kHeight, std::string(kWidth, source));
 }
@@ -48,7 +38,7 @@ TEST(Transition, PatternFollowsTheThresholdsOfEachFieldMode) {
         for (const auto& step : steps) {
             TestBuffers buffers(kBiWidth, kRows);
             renderTransition(buffers.frame(step.progress, kLeft, kTop, kWidth, kHeight), fieldMode);
-            EXPECT_EQ(buffers.regionSources(kLeft, kTop, kWidth, kHeight), expectedSources(fieldMode, step.level))
+            EXPECT_EQ(buffers.regionSources(kLeft, kTop, kWidth, kHeight), expectedRegionSources(fieldMode, step.level, kWidth, kHeight))
                 << "fieldMode " << fieldMode << ", progress " << step.progress;
             EXPECT_TRUE(buffers.outsideUnchanged(kLeft, kTop, kWidth, kHeight))
                 << "fieldMode " << fieldMode << ", progress " << step.progress;
