@@ -116,7 +116,9 @@ void runRender(const std::vector<std::string>& words, std::ostream& out, std::os
     const double step = frames > 1 ? 1.0 / (frames - 1) : 0.0;
     std::vector<Picture> sheetFrames;
     for (int32_t i = 0; i < frames; ++i) {
-        const float progress = options.progress ? *options.progress : static_cast<float>(i * step);
+        // i / (frames - 1), so that the last frame is exactly 1.
+        const float progress = options.progress ? *options.progress
+                                                : static_cast<float>(frames > 1 ? double(i) / (frames - 1) : 0.0);
         const float laterProgress = static_cast<float>(std::min(1.0, static_cast<double>(progress) + step / 2));
         Picture frame = renderer.render(progress, laterProgress);
         const std::string path = (std::filesystem::path(options.outDir) / frameName(i, frames)).generic_string();
