@@ -31,7 +31,7 @@ int32_t stackDriftOfCall(const void* fn, uint32_t first, uint32_t second, uint32
 
 TEST(Exports, ResolveByNameAndByOrdinalToTheSameEntryPoints) {
     LoadedModule module;
-    ASSERT_TRUE(module.usable()) << "cannot load " << gModulePath;
+    ASSERT_TRUE(module.usable()) << "cannot load " << modulePath();
     EXPECT_EQ(module.exported(MAKEINTRESOURCEA(1)), reinterpret_cast<void*>(module.apply));
     EXPECT_EQ(module.exported(MAKEINTRESOURCEA(2)), reinterpret_cast<void*>(module.getInfo));
     EXPECT_EQ(module.exported(MAKEINTRESOURCEA(3)), nullptr);

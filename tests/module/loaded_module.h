@@ -2,15 +2,14 @@
 
 #include <windows.h>
 
+#include "tests/support/test_paths.h"
 #include "vfx/exports.h"
 
-// The path of the module under test, from the command line.
-extern const char* gModulePath;
 
 // The module loaded the way a host loads it, by path, with both exports resolved by name.
 class LoadedModule {
 public:
-    LoadedModule() : handle_(LoadLibraryA(gModulePath)) {
+    LoadedModule() : handle_(LoadLibraryA(modulePath())) {
         if (handle_) {
             apply = reinterpret_cast<VxDLLApplyEffectFn>(exported("vxDLLApplyEffect"));
             getInfo = reinterpret_cast<VxDLLGetEffInfoFn>(exported("vxDLLGetEffInfo"));

@@ -135,10 +135,10 @@ TEST(Resources, OnlyStringsAndTheVersionBlock) {
 
 TEST(Resources, VersionBlockAsAFileBrowserReadsIt) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(gModulePath, &ignored);
+    const DWORD size = GetFileVersionInfoSizeA(modulePath(), &ignored);
     ASSERT_GT(size, 0u);
     std::vector<uint8_t> block(size);
-    ASSERT_TRUE(GetFileVersionInfoA(gModulePath, 0, size, block.data()));
+    ASSERT_TRUE(GetFileVersionInfoA(modulePath(), 0, size, block.data()));
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;

@@ -7,13 +7,13 @@
 #include <sstream>
 
 #include "tests/support/expected_pattern.h"
+#include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
 #include "tools/imaging/sample_pictures.h"
 #include "tools/vfxhost/commands.h"
 
-// The paths of the module and of a module that is no effect plug-in, from the command line.
-extern const char* gModulePath;
-extern const char* gNotAnEffectPath;
+// The second path on the command line: a module that is no effect plug-in.
+const char* notAnEffectPath() { return testPath(1).c_str(); }
 
 namespace {
 
@@ -85,7 +85,7 @@ std::vector<std::string> expected(const Picture& va, const Picture& vb, int32_t 
 }  // namespace
 
 TEST_F(Vfxhost, InfoShowsTheDescriptionAndTheVersionBlock) {
-    const Outcome run = runCommand({"info", gModulePath});
+    const Outcome run = runCommand({"info", modulePath()});
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* line : {"effect name       Pebblize-F/X", "group label       F/X",
                              "description       Va pebblizes into Vb.", "196:1 200:0", "248:0 264:40",
@@ -96,7 +96,7 @@ TEST_F(Vfxhost, InfoShowsTheDescriptionAndTheVersionBlock) {
 }
 
 TEST_F(Vfxhost, RendersEveryFrameAsTheTransitionMustShowIt) {
-    const Outcome run = runCommand({"render", gModulePath, "--out", path("frames"), "--size", "50x37", "--sheet", path("sheet.bmp")});
+    const Outcome run = runCommand({"render", modulePath(), "--out", path("frames"), "--size", "50x37", "--sheet", path("sheet.bmp")});
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture va = pebblize::sampleColourBars(50, 37), vb = pebblize::sampleGradientShapes(50, 37);
     // Frames at i / 10; the floats nearest 0.7 and 0.9 lie just below them.
@@ -137,9 +137,9 @@ TEST_F(Vfxhost, RendersEveryFrameAsTheTransitionMustShowIt) {
 }
 
 TEST_F(Vfxhost, InterlacedFramesEqualWholeFramesWhereBothFieldsShareALevel) {
-    ASSERT_EQ(runCommand({"render", gModulePath, "--out", path("whole"), "--size", "41x30"}).status, 0);
+    ASSERT_EQ(runCommand({"render", modulePath(), "--out", path("whole"), "--size", "41x30"}).status, 0);
     for (const char* order : {"even-first", "odd-first"}) {
-        const Outcome run = runCommand({"render", gModulePath, "--out", path(order), "--size", "41x30", "--fields", order});
+        const Outcome run = runCommand({"render", modulePath(), "--out", path(order), "--size", "41x30", "--fields", order});
         ASSERT_EQ(run.status, 0) << run.err;
         // The later field is half a step on: i / 10 + 0.05 keeps the level of i / 10
         // except after 0.7 (6, then 7) and 0.9 (8, then 9).
@@ -152,7 +152,7 @@ TEST_F(Vfxhost, InterlacedFramesEqualWholeFramesWhereBothFieldsShareALevel) {
 }
 
 TEST_F(Vfxhost, RegionRendersOnlyItsRectangleAnchoredAtItsCorner) {
-    const Outcome run = runCommand({"render", gModulePath, "--out", path("region"), "--size", "40x30", "--progress", "0.55",
+    const Outcome run = runCommand({"render", modulePath(), "--out", path("region"), "--size", "40x30", "--progress", "0.55",
                              "--region", "5,4,20,13"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture va = pebblize::sampleColourBars(40, 30), vb = pebblize::sampleGradientShapes(40, 30);
@@ -183,7 +183,7 @@ TEST_F(Vfxhost, BadInputIsNamedAndNothingIsWritten) {
     }
     const std::string out = path("out");
     auto render = [&](std::vector<std::string> extra) {
-        std::vector<std::string> args = {"render", gModulePath, "--out", out};
+        std::vector<std::string> args = {"render", modulePath(), "--out", out};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     };
@@ -206,12 +206,12 @@ TEST_F(Vfxhost, BadInputIsNamedAndNothingIsWritten) {
         {render({"--size", "640by480"}), 1, "--size: expected WIDTHxHEIGHT"},
         {render({"--colour", "red"}), 1, "unknown option '--colour'"},
         {render({"--frames"}), 1, "--frames needs a value"},
-        {{"render", gModulePath, "--frames", "3"}, 1, "--out DIR is needed"},
+        {{"render", modulePath(), "--frames", "3"}, 1, "--out DIR is needed"},
         {{"render", path("missing.vfx"), "--out", out}, 1, path("missing.vfx") + ": no such plug-in file"},
         {{"render", path("fake.vfx"), "--out", out}, 1, path("fake.vfx") + ": not a loadable 32-bit plug-in module"},
-        {{"render", gNotAnEffectPath, "--out", out}, 1, "lacks the export vxDLLApplyEffect"},
+        {{"render", notAnEffectPath(), "--out", out}, 1, "lacks the export vxDLLApplyEffect"},
         {{"info", path("fake.vfx")}, 1, "not a loadable"},
-        {{"bench", gModulePath, "--seconds", "-1"}, 1, "--seconds: expected a number above 0"},
+        {{"bench", modulePath(), "--seconds", "-1"}, 1, "--seconds: expected a number above 0"},
         {{"transmogrify"}, 2, "unknown verb 'transmogrify'"},
         {{}, 2, "usage: vfxhost"},
     };

@@ -9,8 +9,7 @@ namespace {
 
 void* exportNamed(HMODULE module, const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); }
 
-}  // namespace
-
+// The system's text for a Win32 error code, without its line break.
 std::string systemMessage(DWORD error) {
     char text[512] = {};
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
@@ -19,6 +18,8 @@ std::string systemMessage(DWORD error) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) message.pop_back();
     return message.empty() ? "Windows error " + std::to_string(error) : message;
 }
+
+}  // namespace
 
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
     using pebblize::ToolError;

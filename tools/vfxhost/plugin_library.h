@@ -28,7 +28,4 @@ private:
     VxDLLGetEffInfoFn getEffInfo_ = nullptr;
 };
 
-// The system's text for a Win32 error code, without its line break.
-std::string systemMessage(DWORD error);
-
 }  // namespace vfxhost
