@@ -1,6 +1,5 @@
 #include "geometry.h"
 
-#include <cstddef>
 #include <cstring>
 
 namespace pebblize {
@@ -20,14 +19,13 @@ int32_t regionOffset(int32_t top, int32_t left, int32_t rowStride) {
     return wrappingAdd(wrappingMultiply(top, rowStride), wrappingMultiply(left, 3));
 }
 
-void copyRegion(uint8_t* destination, const uint8_t* source, int32_t rowStride, int32_t width,
-                int32_t height) {
-    // Rendering into Va's own buffer makes the Va copy a no-op.
-    if (width <= 0 || height <= 0 || destination == source) return;
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
+void copyRows(uint8_t* destination, const uint8_t* source, int32_t rowStride, size_t rowBytes,
+              int32_t rows) {
+    // Rendering into a source's own buffer makes its copy a no-op.
+    if (rows <= 0 || destination == source) return;
     for (int32_t row = 0;;) {
         std::memcpy(destination, source, rowBytes);
-        if (++row == height) break;
+        if (++row == rows) break;
         destination += rowStride;
         source += rowStride;
     }

@@ -27,28 +27,37 @@ inline void selectSpan(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_
 
 }  // namespace
 
-RowPattern makeRowPattern(const bool (&revealed)[3]) {
-    RowPattern pattern{};
+template <size_t PixelBytes>
+RowPattern<PixelBytes> makeRowPattern(const bool (&revealed)[3]) {
+    RowPattern<PixelBytes> pattern{};
     const int shown = revealed[0] + revealed[1] + revealed[2];
-    pattern.source = shown == 0 ? RowPattern::AllVa : shown == 3 ? RowPattern::AllVb : RowPattern::Mixed;
-    for (size_t byte = 0; byte < RowPattern::kSpan; ++byte) {
-        pattern.takeVb[byte] = revealed[(byte / 3) % 3] ? 0xFF : 0x00;
+    pattern.source = shown == 0 ? RowSource::AllVa : shown == 3 ? RowSource::AllVb : RowSource::Mixed;
+    for (size_t byte = 0; byte < pattern.kSpan; ++byte) {
+        pattern.takeVb[byte] = revealed[(byte / PixelBytes) % 3] ? 0xFF : 0x00;
     }
     return pattern;
 }
 
-void selectRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_t bytes, const RowPattern& pattern) {
-    if (pattern.source != RowPattern::Mixed) {
-        const uint8_t* source = pattern.source == RowPattern::AllVb ? vb : va;
+template <size_t PixelBytes>
+void selectRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_t bytes,
+               const RowPattern<PixelBytes>& pattern) {
+    if (pattern.source != RowSource::Mixed) {
+        const uint8_t* source = pattern.source == RowSource::AllVb ? vb : va;
         if (out != source) std::memcpy(out, source, bytes);
         return;
     }
     // Every span starts at the same place in the pattern; the last one is shorter.
     size_t byte = 0;
-    for (; byte + RowPattern::kSpan <= bytes; byte += RowPattern::kSpan) {
-        selectSpan(out + byte, va + byte, vb + byte, RowPattern::kSpan, pattern.takeVb);
+    for (; byte + pattern.kSpan <= bytes; byte += pattern.kSpan) {
+        selectSpan(out + byte, va + byte, vb + byte, pattern.kSpan, pattern.takeVb);
     }
     selectSpan(out + byte, va + byte, vb + byte, bytes - byte, pattern.takeVb);
 }
+
+// The module's 24-bit pixels and the 32-bit pixels of RGBA hosts.
+template RowPattern<3> makeRowPattern<3>(const bool (&)[3]);
+template RowPattern<4> makeRowPattern<4>(const bool (&)[3]);
+template void selectRow<3>(uint8_t*, const uint8_t*, const uint8_t*, size_t, const RowPattern<3>&);
+template void selectRow<4>(uint8_t*, const uint8_t*, const uint8_t*, size_t, const RowPattern<4>&);
 
 }  // namespace pebblize

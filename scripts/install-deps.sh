@@ -10,6 +10,8 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386                  # runs the 32-bit Windows module and its tests
   ffmpeg                            # the demo's animated GIF
+  frei0r-plugins-dev                # frei0r.h, for the Linux editors' plug-in
+  melt frei0r-plugins               # the real frei0r host for the end-to-end test, and a peer effect to compare
 )
 
 missing=()

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-using pebblize::copyRegion;
+using pebblize::copyRows;
 using pebblize::regionOffset;
 using pebblize::rowStride;
 
@@ -29,24 +29,23 @@ TEST(Geometry, RegionOffsetIsTopRowsPlusLeftPixels) {
     }
 }
 
-TEST(Geometry, CopyRegionCopiesExactlyWidthTimesThreeBytesPerRow) {
+TEST(Geometry, CopyRowsCopiesExactlyRowBytesOfEachRow) {
     const int32_t stride = 24;
-    for (int32_t width : {1, 2, 3, 5, 6, 7}) {
+    for (size_t rowBytes : {1, 3, 6, 15, 16, 23, 24}) {
         std::vector<uint8_t> source(stride * 3), destination(stride * 3, 0xEE);
         for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i);
-        copyRegion(destination.data(), source.data(), stride, width, 2);
+        copyRows(destination.data(), source.data(), stride, rowBytes, 2);
         for (size_t i = 0; i < destination.size(); ++i) {
-            const bool copied = i < 2 * stride && static_cast<int32_t>(i % stride) < width * 3;
-            EXPECT_EQ(destination[i], copied ? source[i] : 0xEE) << "width " << width << " byte " << i;
+            const bool copied = i < 2 * stride && i % stride < rowBytes;
+            EXPECT_EQ(destination[i], copied ? source[i] : 0xEE) << "rowBytes " << rowBytes << " byte " << i;
         }
     }
 }
 
-TEST(Geometry, CopyRegionWritesNothingForEmptyOrNegativeSizes) {
-    const struct { int32_t width, height; } cases[] = {{0, 3}, {4, 0}, {4, -1}, {-1, 3}, {INT32_MIN, 2}};
-    for (const auto& c : cases) {
+TEST(Geometry, CopyRowsWritesNothingForNoRows) {
+    for (int32_t rows : {0, -1, INT32_MIN}) {
         std::vector<uint8_t> source(64, 1), destination(64, 0xEE);
-        copyRegion(destination.data(), source.data(), 16, c.width, c.height);
-        EXPECT_EQ(destination, std::vector<uint8_t>(64, 0xEE)) << "width " << c.width << " height " << c.height;
+        copyRows(destination.data(), source.data(), 16, 12, rows);
+        EXPECT_EQ(destination, std::vector<uint8_t>(64, 0xEE)) << "rows " << rows;
     }
 }

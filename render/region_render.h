@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The pattern itself, for any host's packed pixels: a rectangle of the output filled
+// from the same rectangle of Va and Vb.
+namespace pebblize {
+
+// What a region's rows hold; any other value means each row stands for two frame
+// lines (2r and 2r + 1) and shows Vb where either line's threshold is reached.
+enum FieldMode : int32_t {
+    FullFrame = 0,  // region row r is frame line r
+    OddLines = 1,   // region row r is frame line 2r + 1
+    EvenLines = 2,  // region row r is frame line 2r
+};
+
+// One rectangle in three buffers of one geometry, each pointer at the rectangle's
+// first pixel. The pattern is anchored there.
+struct RegionBuffers {
+    uint8_t* out;
+    const uint8_t* va;  // shown at progress 0
+    const uint8_t* vb;  // shown at progress 1
+    int32_t rowStride;  // bytes from one row to the next, of either sign
+    int32_t width;      // pixels
+    int32_t height;     // rows
+};
+
+// Fills the output's rectangle, and nothing else, with Va's or Vb's whole pixel at
+// each place: Va whole at progress 0 or NaN, Vb whole at exactly 1, and between them
+// the pixels whose threshold revealLevel(progress) reaches from Vb, region row r
+// standing for the frame lines that fieldMode gives. A width or height of 0 or less
+// writes nothing; the output may be Va's or Vb's own buffer. Built for 3-byte and
+// 4-byte pixels.
+template <size_t PixelBytes>
+void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode);
+
+}  // namespace pebblize

@@ -1,0 +1,138 @@
+#include "render/region_render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/expected_pattern.h"
+
+using pebblize::RegionBuffers;
+using pebblize::renderRegion;
+
+namespace {
+
+// Packed PixelBytes-byte pixels with a margin of one row and one pixel around the
+// region and a few bytes of row padding; filled like the module's test buffers, so
+// every output pixel's source can be read back and stray writes show.
+template <size_t PixelBytes>
+struct PackedBuffers {
+    PackedBuffers(int32_t width, int32_t height)
+        : width(width), height(height), stride(static_cast<int32_t>((width + 2) * PixelBytes + 3)),
+          va(static_cast<size_t>(stride) * (height + 2)), vb(va.size()), out(va.size()) {
+        for (size_t i = 0; i < va.size(); ++i) {
+            va[i] = static_cast<uint8_t>(i * 13 + 1);
+            vb[i] = va[i] ^ 0x5A;
+            out[i] = va[i] ^ 0xA5;
+        }
+        initialOut = out;
+    }
+
+    size_t at(int32_t row, int32_t pixel) const { return static_cast<size_t>(row + 1) * stride + (pixel + 1) * PixelBytes; }
+
+    RegionBuffers region() { return {out.data() + at(0, 0), va.data() + at(0, 0), vb.data() + at(0, 0), stride, width, height}; }
+
+    std::vector<std::string> sources() const {
+        std::vector<std::string> rows;
+        for (int32_t r = 0; r < height; ++r) {
+            std::string line;
+            for (int32_t k = 0; k < width; ++k) {
+                const size_t first = at(r, k);
+                auto same = [&](const std::vector<uint8_t>& source) {
+                    return std::equal(out.begin() + first, out.begin() + first + PixelBytes, source.begin() + first);
+                };
+                line += same(va) ? 'a' : same(vb) ? 'b' : '?';
+            }
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
+    std::vector<uint8_t> regionBytes() const {
+        std::vector<uint8_t> bytes;
+        for (int32_t r = 0; r < height; ++r) bytes.insert(bytes.end(), out.begin() + at(r, 0), out.begin() + at(r, width));
+        return bytes;
+    }
+
+    bool outsideUnchanged() const {
+        for (size_t i = 0; i < out.size(); ++i) {
+            const size_t row = i / stride, byte = i % stride;
+            const bool inside = row >= 1 && row <= static_cast<size_t>(height) && byte >= PixelBytes &&
+                                byte < (width + 1) * PixelBytes;
+            if (!inside && out[i] != initialOut[i]) return false;
+        }
+        return true;
+    }
+
+    int32_t width, height, stride;
+    std::vector<uint8_t> va, vb, out, initialOut;
+};
+
+// Widths on both sides of the kernel's spans (48 pixels of 3 bytes, 12 of 4).
+const int32_t kWidths[] = {1, 2, 3, 4, 11, 12, 13, 16, 24, 25, 47, 48, 49, 97};
+
+template <size_t PixelBytes>
+void expectPatternAtEveryWidth() {
+    const struct { float progress; int32_t level; } steps[] = {{0.15f, 1}, {0.45f, 4}, {0.5f, 5}, {0.85f, 8}};
+    for (int32_t fieldMode : {0, 1, 2, 3}) {
+        for (int32_t width : kWidths) {
+            for (const auto& step : steps) {
+                PackedBuffers<PixelBytes> buffers(width, 5);
+                renderRegion<PixelBytes>(buffers.region(), step.progress, fieldMode);
+                EXPECT_EQ(buffers.sources(), expectedRegionSources(fieldMode, step.level, width, 5))
+                    << PixelBytes << "-byte pixels, fieldMode " << fieldMode << ", width " << width
+                    << ", progress " << step.progress;
+                EXPECT_TRUE(buffers.outsideUnchanged()) << PixelBytes << "-byte pixels, width " << width;
+            }
+        }
+    }
+}
+
+template <size_t PixelBytes>
+void expectSamePictureIntoEitherSource() {
+    for (float progress : {0.0f, 0.35f, 0.75f, 1.0f}) {
+        for (bool intoVa : {true, false}) {
+            PackedBuffers<PixelBytes> buffers(25, 4);
+            renderRegion<PixelBytes>(buffers.region(), progress, 0);
+
+            PackedBuffers<PixelBytes> aliased(25, 4);
+            aliased.out = intoVa ? aliased.va : aliased.vb;
+            RegionBuffers region = aliased.region();
+            (intoVa ? region.va : region.vb) = region.out;
+            renderRegion<PixelBytes>(region, progress, 0);
+            EXPECT_EQ(aliased.regionBytes(), buffers.regionBytes())
+                << PixelBytes << "-byte pixels, " << (intoVa ? "into Va" : "into Vb") << ", progress " << progress;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(RegionRender, PatternHoldsAcrossKernelSpansForBothPixelSizes) {
+    expectPatternAtEveryWidth<3>();
+    expectPatternAtEveryWidth<4>();
+}
+
+TEST(RegionRender, OutputInEitherSourceGivesTheSamePictureForBothPixelSizes) {
+    expectSamePictureIntoEitherSource<3>();
+    expectSamePictureIntoEitherSource<4>();
+}
+
+TEST(RegionRender, FourBytePixelsOfOneClipWholeAndEmptyRegions) {
+    for (const auto& c : {std::pair{0.0f, 'a'}, std::pair{1.0f, 'b'}, std::pair{0.05f, 'a'}, std::pair{0.95f, 'b'}}) {
+        PackedBuffers<4> buffers(13, 4);
+        renderRegion<4>(buffers.region(), c.first, 0);
+        EXPECT_EQ(buffers.sources(), std::vector<std::string>(4, std::string(13, c.second))) << "progress " << c.first;
+        EXPECT_TRUE(buffers.outsideUnchanged()) << "progress " << c.first;
+    }
+    for (const auto& size : {std::pair{0, 3}, std::pair{3, 0}, std::pair{-1, 3}}) {
+        PackedBuffers<4> buffers(4, 4);
+        RegionBuffers region = buffers.region();
+        region.width = size.first;
+        region.height = size.second;
+        renderRegion<4>(region, 0.5f, 0);
+        EXPECT_EQ(buffers.out, buffers.initialOut) << "width " << size.first << ", height " << size.second;
+    }
+}
