@@ -16,9 +16,46 @@ uint32_t bitsOf(float value) {
     return bits;
 }
 
+float floatFromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 bool isNaN(uint32_t bits) { return (bits & kExponentMask) == kExponentMask && (bits & kFractionMask) != 0; }
 
 }  // namespace
+
+float nearestFloat(double progress) {
+    uint64_t bits;
+    std::memcpy(&bits, &progress, sizeof bits);
+    const uint32_t sign = static_cast<uint32_t>(bits >> 32) & kSignBit;
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (biasedExponent == 0x7FF) {
+        const uint32_t payload = fraction ? 0x00400000u | static_cast<uint32_t>(fraction >> 29) : 0;
+        return floatFromBits(sign | kExponentMask | payload);
+    }
+    // Doubles below 2^-1022 (subnormal or zero) are far below half the smallest float.
+    if (biasedExponent == 0) return floatFromBits(sign);
+
+    // The float's biased exponent; 0 or less means a subnormal result, whose
+    // significand keeps fewer bits.
+    const int floatExponent = biasedExponent - 1023 + 127;
+    if (floatExponent >= 0xFF) return floatFromBits(sign | kExponentMask);
+    const int droppedBits = floatExponent >= 1 ? 29 : 30 - floatExponent;
+    if (droppedBits > 54) return floatFromBits(sign);  // below half the smallest subnormal
+
+    const uint64_t significand = fraction | (uint64_t{1} << 52);
+    uint64_t kept = significand >> droppedBits;
+    const uint64_t rest = significand & ((uint64_t{1} << droppedBits) - 1);
+    const uint64_t half = uint64_t{1} << (droppedBits - 1);
+    if (rest > half || (rest == half && (kept & 1))) ++kept;
+    // The hidden bit lands in the exponent field, so a carry out of the significand
+    // steps the exponent, up to infinity, by itself.
+    const uint32_t exponentBase = floatExponent >= 1 ? static_cast<uint32_t>(floatExponent - 1) << 23 : 0;
+    return floatFromBits(sign | (exponentBase + static_cast<uint32_t>(kept)));
+}
 
 bool showsVaWhole(float progress) {
     const uint32_t bits = bitsOf(progress);

@@ -8,6 +8,11 @@
 // NaN) and leaves both control words as they were.
 namespace pebblize {
 
+// The float nearest to a host's double progress, ties to even, as a conversion in
+// the default rounding mode gives it whatever mode the thread is in: out-of-range
+// values give infinities, NaNs stay NaNs (quiet, with the payload's high bits).
+float nearestFloat(double progress);
+
 // True where progress compares equal to 0.0 or unordered with it: +0, -0 and every NaN.
 bool showsVaWhole(float progress);
 

@@ -4,9 +4,12 @@
 
 #include <cfenv>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "tests/support/float_bits.h"
 
+using pebblize::nearestFloat;
 using pebblize::revealLevel;
 using pebblize::showsVaWhole;
 using pebblize::showsVbWhole;
@@ -75,5 +78,77 @@ TEST(Progress, IndependentOfRoundingModeAndRaisesNoFlag) {
         for (size_t i = 0; i < std::size(kLevels); ++i) {
             EXPECT_EQ(levels[i], kLevels[i].level) << "progress " << kLevels[i].name << ", rounding mode " << mode;
         }
+    }
+}
+
+namespace {
+
+double doubleFromBits(uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Doubles of every kind: random bit patterns (mostly huge or tiny), and doubles next
+// to floats of every range, where the rounding decides (ties included).
+std::vector<double> conversionSamples() {
+    std::mt19937_64 random(20261222);
+    std::vector<double> samples;
+    for (int i = 0; i < 100000; ++i) samples.push_back(doubleFromBits(random()));
+    for (int i = 0; i < 100000; ++i) {
+        const double nearFloat = static_cast<double>(floatFromBits(static_cast<uint32_t>(random())));
+        uint64_t bits;
+        std::memcpy(&bits, &nearFloat, sizeof bits);
+        const uint64_t lowBits = i % 4 == 0 ? uint64_t{1} << 28 : random() & ((uint64_t{1} << 30) - 1);
+        samples.push_back(doubleFromBits(bits ^ lowBits));
+    }
+    return samples;
+}
+
+}  // namespace
+
+TEST(Progress, NearestFloatRoundsToNearestEven) {
+    const struct { uint64_t bits; uint32_t expected; const char* name; } cases[] = {
+        {0x3FE6666666666666u, 0x3F333333u, "0.7, below 0.7f's neighbour above"},
+        {0x3FF0000000000000u, 0x3F800000u, "1"},
+        {0x3FEFFFFFF0000000u, 0x3F800000u, "halfway between 1 - ulp and 1: to even"},
+        {0x3FEFFFFFD0000000u, 0x3F7FFFFEu, "halfway between 1 - 2 ulp and 1 - ulp: to even"},
+        {0x47EFFFFFE0000000u, 0x7F7FFFFFu, "largest float"},
+        {0x47EFFFFFF0000000u, 0x7F800000u, "halfway above the largest float: to infinity"},
+        {0x7E37E43C8800759Cu, 0x7F800000u, "1e300"}, {0xFE37E43C8800759Cu, 0xFF800000u, "-1e300"},
+        {0x3690000000000000u, 0x00000000u, "half the smallest subnormal: to zero"},
+        {0x3690000000000001u, 0x00000001u, "just above half the smallest subnormal"},
+        {0x36A8000000000000u, 0x00000002u, "1.5 smallest subnormals: to even"},
+        {0x380FFFFFF0000000u, 0x00800000u, "halfway below the smallest normal: carries into it"},
+        {0x8000000000000001u, 0x80000000u, "negative subnormal double"},
+        {0x7FF0000000000000u, 0x7F800000u, "+infinity"},
+        {0x7FF8000000000000u, 0x7FC00000u, "quiet NaN"},
+        {0xFFF0000020000001u, 0xFFC00001u, "negative signalling NaN, quieted, payload kept"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bitsOf(nearestFloat(doubleFromBits(c.bits))), c.expected) << c.name;
+}
+
+TEST(Progress, NearestFloatIsTheDefaultConversionInEveryRoundingMode) {
+    const std::vector<double> samples = conversionSamples();
+    const int original = std::fegetround();
+    ASSERT_EQ(std::fesetround(FE_TONEAREST), 0);
+    std::vector<uint32_t> expected;
+    for (double sample : samples) expected.push_back(bitsOf(static_cast<float>(sample)));
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        std::vector<uint32_t> converted;
+        for (double sample : samples) converted.push_back(bitsOf(nearestFloat(sample)));
+        const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+        std::fesetround(original);
+        EXPECT_EQ(raised, 0) << "rounding mode " << mode;
+        size_t mismatches = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (converted[i] != expected[i] && ++mismatches <= 5) {
+                ADD_FAILURE() << "rounding mode " << mode << ": " << samples[i] << " gave " << std::hex
+                              << converted[i] << ", not " << expected[i];
+            }
+        }
+        EXPECT_EQ(mismatches, 0u) << "rounding mode " << mode;
     }
 }
