@@ -1,0 +1,126 @@
+// The plug-in in a real frei0r host: MLT's melt renders a transition between two
+// colour clips through it, into BMP files that are checked pixel by pixel.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/progress.h"
+#include "tests/support/expected_pattern.h"
+#include "tests/support/test_paths.h"
+#include "tools/imaging/bmp_file.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A frame size that is a multiple of 3 in neither direction, and 21 frames, so that
+// progress steps by 0.05 and every level shows.
+constexpr int32_t kWidth = 50, kHeight = 31, kLastFrame = 20;
+constexpr uint8_t kVaColour[3] = {0x20, 0x80, 0xC0};  // red, green, blue
+constexpr uint8_t kVbColour[3] = {0xD0, 0x40, 0x10};
+
+std::string colourClip(const uint8_t (&rgb)[3]) {
+    char name[32];
+    std::snprintf(name, sizeof name, "color:0x%02x%02x%02xff", rgb[0], rgb[1], rgb[2]);
+    return name;
+}
+
+// Runs a program with these arguments, no shell between, its output into logPath.
+int run(const std::vector<std::string>& arguments, const fs::path& logPath) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// 'a' where a pixel has Va's colour, 'b' where it has Vb's, '?' elsewhere; a string
+// per row from the top.
+std::vector<std::string> sourcesOf(const pebblize::Picture& picture) {
+    std::vector<std::string> rows;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        std::string row;
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const uint8_t* bgr = picture.pixel(x, y);
+            auto is = [&](const uint8_t (&rgb)[3]) { return bgr[0] == rgb[2] && bgr[1] == rgb[1] && bgr[2] == rgb[0]; };
+            row += is(kVaColour) ? 'a' : is(kVbColour) ? 'b' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// What frame i must show: melt animates progress linearly, i / 20 at frame i.
+std::vector<std::string> expectedSources(int frame) {
+    const float progress = pebblize::nearestFloat(frame / double{kLastFrame});
+    if (pebblize::showsVaWhole(progress)) return std::vector<std::string>(kHeight, std::string(kWidth, 'a'));
+    if (pebblize::showsVbWhole(progress)) return std::vector<std::string>(kHeight, std::string(kWidth, 'b'));
+    return expectedRegionSources(0, pebblize::revealLevel(progress), kWidth, kHeight);
+}
+
+}  // namespace
+
+// Without a threads property, and with threads=1 as the README advises, melt hands
+// the plug-in whole frames.
+TEST(Melt, RendersTheTransitionFrameByFrame) {
+    const fs::path plugin = fs::absolute(testPath(0));
+    const std::string melt = testPath(1);
+    ASSERT_EQ(setenv("FREI0R_PATH", plugin.parent_path().c_str(), 1), 0);
+
+    for (const char* threads : {"", "threads=1"}) {
+        const fs::path out = fs::absolute(std::string("melt_frames") + (*threads ? "_threads1" : ""));
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::ofstream(out / "profile") << "description=pebblize test\nframe_rate_num=25\nframe_rate_den=1\n"
+                                       << "width=" << kWidth << "\nheight=" << kHeight << "\nprogressive=1\n"
+                                       << "sample_aspect_num=1\nsample_aspect_den=1\n"
+                                       << "display_aspect_num=" << kWidth << "\ndisplay_aspect_den=" << kHeight
+                                       << "\ncolorspace=709\n";
+        const std::string last = std::to_string(kLastFrame);
+        std::vector<std::string> arguments = {
+            melt, "-profile", (out / "profile").string(),
+            colourClip(kVaColour), "out=" + last, "-track", colourClip(kVbColour), "out=" + last,
+            "-transition", "frei0r.pebblize", "in=0", "out=" + last, "a_track=0", "b_track=1",
+            "progress=0=0;" + last + "=1"};
+        if (*threads) arguments.push_back(threads);
+        arguments.insert(arguments.end(),
+                         {"-consumer", "avformat:" + (out / "frame%02d.bmp").string(), "vcodec=bmp", "pix_fmt=bgr24"});
+
+        const fs::path log = out / "melt.log";
+        ASSERT_EQ(run(arguments, log), 0) << "melt failed:\n" << contentsOf(log);
+        for (int frame = 0; frame <= kLastFrame; ++frame) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame%02d.bmp", frame + 1);  // the image files count from 1
+            const fs::path file = out / name;
+            ASSERT_TRUE(fs::exists(file)) << file << " missing; melt said:\n" << contentsOf(log);
+            EXPECT_EQ(sourcesOf(pebblize::readBmp(file.string())), expectedSources(frame))
+                << "frame " << frame << (*threads ? ", " : "") << threads;
+        }
+    }
+}
