@@ -139,7 +139,9 @@ TEST(Progress, NearestFloatIsTheDefaultConversionInEveryRoundingMode) {
         std::feclearexcept(FE_ALL_EXCEPT);
         std::vector<uint32_t> converted;
         for (double sample : samples) converted.push_back(bitsOf(nearestFloat(sample)));
-        const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+        // The IEEE flags only: the i386 ABI returns a float on the x87 stack, and
+        // loading a subnormal there sets x87's own denormal-operand flag.
+        const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT);
         std::fesetround(original);
         EXPECT_EQ(raised, 0) << "rounding mode " << mode;
         size_t mismatches = 0;
