@@ -10,7 +10,8 @@ build=build
 rm -rf "$build"
 jobs=$(nproc)
 
-# Native: the core, its tests plain and under ASan/UBSan, the benchmarks' build.
+# Native: the core, its tests plain and under ASan/UBSan, the frei0r plug-in with its
+# tests through dlopen and in melt, the benchmarks' build.
 cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" --output-on-failure -j "$jobs"
