@@ -9,9 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "render/float_bits.h"
 #include "render/transition.h"
-#include "tests/support/float_bits.h"
 #include "tests/support/reference_transition.h"
+
+using pebblize::bitsOf;
+using pebblize::floatFromBits;
 
 namespace {
 

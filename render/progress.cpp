@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "float_bits.h"
+
 namespace pebblize {
 namespace {
 
@@ -9,18 +11,6 @@ constexpr uint32_t kSignBit = 0x80000000u;
 constexpr uint32_t kExponentMask = 0x7F800000u;
 constexpr uint32_t kFractionMask = 0x007FFFFFu;
 constexpr uint32_t kOneBits = 0x3F800000u;
-
-uint32_t bitsOf(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float floatFromBits(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 bool isNaN(uint32_t bits) { return (bits & kExponentMask) == kExponentMask && (bits & kFractionMask) != 0; }
 

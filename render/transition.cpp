@@ -6,6 +6,7 @@
 namespace pebblize {
 
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode) {
+    // Before any pointer arithmetic: an empty region may name any offset.
     if (!frame.outBits || !frame.fromBits || !frame.toBits) return;
     if (frame.width <= 0 || frame.height <= 0) return;
 

@@ -26,9 +26,9 @@ declare -A best
 
 for ((round = 0; round < rounds; ++round)); do
   for name in "${names[@]}"; do
-    read -r -a spec <<<"${transition[$name]}"
+    read -r -a service <<<"${transition[$name]}"
     start=$(date +%s.%N)
-    melt "${clips[@]}" -transition "${spec[0]}" in=0 out=$last a_track=0 b_track=1 "${spec[@]:1}" \
+    melt "${clips[@]}" -transition "${service[0]}" in=0 out=$last a_track=0 b_track=1 "${service[@]:1}" \
       -consumer null real_time=-1 terminate_on_pause=1 >/dev/null 2>&1
     end=$(date +%s.%N)
     fps=$(awk -v f="$frames" -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", f / (e - s) }')

@@ -7,8 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/float_bits.h"
+#include "render/float_bits.h"
 
+using pebblize::bitsOf;
+using pebblize::floatFromBits;
 using pebblize::nearestFloat;
 using pebblize::revealLevel;
 using pebblize::showsVaWhole;

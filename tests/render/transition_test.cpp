@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "render/float_bits.h"
 #include "render/progress.h"
 #include "tests/support/expected_pattern.h"
-#include "tests/support/float_bits.h"
 #include "tests/support/test_buffers.h"
 
+using pebblize::floatFromBits;
 using pebblize::renderTransition;
 using pebblize::TransitionFrame;
 
