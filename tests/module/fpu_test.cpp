@@ -4,6 +4,8 @@
 
 #include "module_render.h"
 
+using pebblize::bitsOf;
+
 namespace {
 
 uint16_t x87ControlWord() { uint16_t word; asm volatile("fnstcw %0" : "=m"(word)); return word; }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "loaded_module.h"
+#include "render/float_bits.h"
 #include "tests/support/expected_pattern.h"
-#include "tests/support/float_bits.h"
 #include "tests/support/test_buffers.h"
 
 // A buffer that ends right before a page nobody may touch: any read or write past

@@ -2,6 +2,8 @@
 
 #include "module_render.h"
 
+using pebblize::bitsOf;
+
 namespace {
 
 // Progress bit patterns and the level each must show; -1 stands for "Va whole".

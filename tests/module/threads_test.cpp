@@ -5,6 +5,8 @@
 
 #include "module_render.h"
 
+using pebblize::bitsOf;
+
 // Hosts render several frames at once; each call must be exactly what it is alone.
 TEST(Threads, ConcurrentFramesEqualTheSameCallsOneAfterAnother) {
     LoadedModule module;
