@@ -2,13 +2,25 @@
 # The transition as a user first meets it: installs what is missing, builds the module
 # and the reference host, shows the module's description, renders the built-in
 # pictures frame by frame, and makes a contact sheet and an animated GIF of them.
-# Usage: scripts/demo.sh [OUTPUT-FOLDER]   (default: out/demo)
+# Usage: scripts/demo.sh [OUTPUT-FOLDER]   (default: out/demo in the project)
+# It never deletes anything: a folder that holds files of the user's is refused, and
+# only the demo's own files are replaced when it runs again into its own folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
+out=$(realpath -m "${1:-$(dirname "$0")/../out/demo}")
+marker="$out/.pebblize-demo"
+if [[ -e $out && ! -d $out ]]; then
+  echo "demo: $out is a file, not a folder; give a new or empty folder" >&2
+  exit 1
+fi
+if [[ -d $out && ! -f $marker && -n $(ls -A "$out") ]]; then
+  echo "demo: $out already holds files that the demo did not write; give a new or empty folder" >&2
+  exit 1
+fi
+
+cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-out=${1:-out/demo}
 build=build/module
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
@@ -17,8 +29,8 @@ cmake --build "$build" -j "$(nproc)" --target pebblize_module vfxhost >/dev/null
 
 vfxhost=("wine" "$build/tools/vfxhost/vfxhost.exe")
 plugin="$build/plugin/PEBBLIZE.vfx"
-rm -rf "$out"
 mkdir -p "$out"
+touch "$marker"
 
 "${vfxhost[@]}" info "$plugin"
 "${vfxhost[@]}" render "$plugin" --out "$out/frames" --sheet "$out/contact-sheet.bmp"

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 build=build
-rm -rf "$build"
+# Only this script's own folders: build/fuzz-long, the long fuzzing runs' corpus, stays.
+rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/wineprefix"
 jobs=$(nproc)
 
 # Native: the core, its tests plain and under ASan/UBSan, the frei0r plug-in with its

@@ -74,6 +74,12 @@ TEST(BmpFile, RejectsWhatItCannotTakeNamingTheFileAndTheFault) {
         std::memcpy(bytes.data() + at, &value, width);  // little-endian, as the file
         return bytes;
     };
+    auto claiming = [&](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> headers(good.begin(), good.begin() + 54);
+        putU32(headers, 18, width);
+        putU32(headers, 22, height);
+        return headers;
+    };
     const struct { const char* name; std::vector<uint8_t> bytes; const char* says; } cases[] = {
         {"empty", {}, "not a BMP file"},
         {"a PNG", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0}, "not a BMP file"},
@@ -87,6 +93,10 @@ TEST(BmpFile, RejectsWhatItCannotTakeNamingTheFileAndTheFault) {
         {"zero width", with(18, 0, 4), "unusable size"},
         {"zero height", with(22, 0, 4), "unusable size"},
         {"huge", with(18, 0x7FFFFFFF, 4), "unusable size"},
+        // Sizes whose byte count wraps in 32 bits, and 805 MB of pixels claimed by a
+        // file of 54 bytes: refused before anything is allocated.
+        {"65536 x 65536", claiming(65536, 65536), "unusable size 65536 x 65536"},
+        {"16384 x 16384, headers only", claiming(16384, 16384), "truncated: 54 bytes, the headers call for 805306422"},
         {"pixels before the headers", with(10, 20, 4), "lies inside the headers"},
     };
     for (const auto& c : cases) {
@@ -102,5 +112,21 @@ TEST(BmpFile, RejectsWhatItCannotTakeNamingTheFileAndTheFault) {
         std::filesystem::remove(path);
     }
     EXPECT_THROW(readBmp(scratchPath("missing.bmp")), ToolError);
+    EXPECT_THROW(readBmp(std::filesystem::temp_directory_path().string()), ToolError);
     std::filesystem::remove(scratchPath("good.bmp"));
+}
+
+TEST(BmpFile, AFailedWriteLeavesNeitherTheFileNorAPartialOne) {
+    const std::string folder = scratchPath("no-such-folder");
+    EXPECT_THROW(writeBmp(folder + "/frame.bmp", numbered(3, 2)), ToolError);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    const std::string path = scratchPath("abandoned.bmp");
+    {
+        pebblize::AtomicFile file(path);
+        file.write("BM", 2);
+        EXPECT_TRUE(std::filesystem::exists(path + ".partial"));
+    }  // never committed, as when a later step throws
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }

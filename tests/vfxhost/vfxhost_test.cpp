@@ -151,6 +151,36 @@ TEST_F(Vfxhost, InterlacedFramesEqualWholeFramesWhereBothFieldsShareALevel) {
     }
 }
 
+TEST_F(Vfxhost, FieldsOverAnyRegionWeaveTheWholeFramePicture) {
+    // One frame: both fields at the same progress, so the woven frame must be the
+    // whole-frame render, whatever the parity of the region's top.
+    for (const char* region : {"3,0,20,7", "3,1,20,7", "0,2,9,6", "3,3,20,7", "0,1,9,1"}) {
+        for (const char* progress : {"0.15", "0.55", "0.85", "nan"}) {
+            auto render = [&](const std::string& fields) {
+                const std::string dir = path(std::string("f") + region + "-" + progress + "-" + fields);
+                const Outcome run = runCommand({"render", modulePath(), "--out", dir, "--size", "40x31", "--progress", progress,
+                                                "--region", region, "--fields", fields});
+                EXPECT_EQ(run.status, 0) << run.err;
+                return pebblize::readBmp(dir + "/frame-000.bmp");
+            };
+            const Picture whole = render("none");
+            EXPECT_EQ(render("even-first"), whole) << "region " << region << ", progress " << progress;
+            EXPECT_EQ(render("odd-first"), whole) << "region " << region << ", progress " << progress;
+        }
+    }
+}
+
+TEST_F(Vfxhost, OutputThatCannotBeWrittenIsAFailure) {
+    // A stream that takes nothing, as standard output on a full disk.
+    struct FullDisk : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(vfxhost::runVfxhost({"info", modulePath()}, out, err), 1);
+    EXPECT_NE(err.str().find("cannot write to the standard output"), std::string::npos) << err.str();
+}
+
 TEST_F(Vfxhost, RegionRendersOnlyItsRectangleAnchoredAtItsCorner) {
     const Outcome run = runCommand({"render", modulePath(), "--out", path("region"), "--size", "40x30", "--progress", "0.55",
                              "--region", "5,4,20,13"});

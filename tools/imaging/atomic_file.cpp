@@ -1,30 +1,42 @@
 #include "atomic_file.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 
+#include "file_path.h"
 #include "picture.h"
 
 namespace pebblize {
 
-void writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw ToolError(path + ": cannot write the file");
-        }
+AtomicFile::AtomicFile(const std::string& path) : path_(path), partial_(pathFromUtf8(path + ".partial")) {
+    // Known now rather than at the rename, after the work.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(pathFromUtf8(path), ignored)) throw ToolError(path + ": a folder, not a file to write");
+    file_ = openCFile(partial_, "wb");
+    if (!file_) throw ToolError(path + ": cannot create the file (" + errnoText() + ")");
+}
+
+AtomicFile::~AtomicFile() {
+    if (committed_) return;
+    file_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(partial_, ignored);
+}
+
+void AtomicFile::write(const void* bytes, size_t count) {
+    if (std::fwrite(bytes, 1, count, file_.get()) != count) {
+        throw ToolError(path_ + ": cannot write the file (" + errnoText() + ")");
+    }
+}
+
+void AtomicFile::commit() {
+    errno = 0;
+    if (std::fflush(file_.get()) != 0 || std::fclose(file_.release()) != 0) {
+        throw ToolError(path_ + ": cannot write the file (" + errnoText() + ")");
     }
     std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        throw ToolError(path + ": cannot put the finished file in place");
-    }
+    std::filesystem::rename(partial_, pathFromUtf8(path_), error);
+    if (error) throw ToolError(path_ + ": cannot put the finished file in place (" + error.message() + ")");
+    committed_ = true;
 }
 
 }  // namespace pebblize

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "render/region_render.h"
+
 namespace pebblize {
 namespace {
 
@@ -23,6 +25,10 @@ void weaveField(Picture& frame, const Picture& fieldPicture, Field field) {
     for (int32_t row = 0; row < fieldPicture.height; ++row) {
         std::memcpy(frame.pixel(0, 2 * row + first), fieldPicture.pixel(0, row), static_cast<size_t>(frame.stride()));
     }
+}
+
+int32_t fieldModeOf(Field field, int32_t regionTop) {
+    return (regionTop - firstLineOf(field)) % 2 == 0 ? EvenLines : OddLines;
 }
 
 FieldRows fieldRowsOf(int32_t firstLine, int32_t lines, Field field) {

@@ -6,6 +6,8 @@
 
 #include "commands.h"
 #include "effect_call.h"
+#include "interrupts.h"
+#include "tools/imaging/picture_size.h"
 #include "tools/imaging/sample_pictures.h"
 
 namespace vfxhost {
@@ -19,12 +21,19 @@ using pebblize::Picture;
 struct FrameSet { Picture out, va, vb; };
 
 std::vector<FrameSet> frameSets(const Size& size) {
-    const Picture va = pebblize::sampleColourBars(size.width, size.height);
-    const Picture vb = pebblize::sampleGradientShapes(size.width, size.height);
-    const size_t bytes = 3 * va.bytes.size();
-    const size_t outOfCache = size_t{256} << 20;
-    const size_t count = int64_t{size.width} * size.height <= 640 * 480 ? 1 : (outOfCache + bytes - 1) / bytes;
-    return std::vector<FrameSet>(count, FrameSet{Picture(size.width, size.height), va, vb});
+    pebblize::checkPictureSize("--size", size.width, size.height);
+    const int64_t bytes = 3 * pebblize::pictureBytes(size.width, size.height);
+    const int64_t outOfCache = int64_t{256} << 20;
+    const int64_t count = int64_t{size.width} * size.height <= 640 * 480 ? 1 : (outOfCache + bytes - 1) / bytes;
+    return pebblize::allocating(
+        "--size " + std::to_string(size.width) + "x" + std::to_string(size.height),
+        std::to_string(count) + " set" + (count == 1 ? "" : "s") + " of output, Va and Vb (" +
+            pebblize::bytesText(static_cast<double>(count * bytes)) + ")",
+        [&] {
+            const Picture va = pebblize::sampleColourBars(size.width, size.height);
+            const Picture vb = pebblize::sampleGradientShapes(size.width, size.height);
+            return std::vector<FrameSet>(static_cast<size_t>(count), FrameSet{Picture(size.width, size.height), va, vb});
+        });
 }
 
 struct Case {
@@ -80,6 +89,7 @@ void runBench(const std::vector<std::string>& words, std::ostream& out) {
                                                      std::chrono::duration<double>(options.seconds));
     int rounds = 0;
     do {
+        stopIfInterrupted();
         for (Case& c : cases) c.seconds.push_back(timeCalls(c, calls));
         ++rounds;
     } while (Clock::now() < end || rounds < 3);

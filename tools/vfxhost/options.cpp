@@ -64,7 +64,7 @@ std::vector<int32_t> parseList(const std::string& option, const std::string& tex
         const size_t end = i + 1 < count ? text.find(separator, start) : text.size();
         if (end == std::string::npos) throw ToolError("--" + option + ": expected " + form + ", got '" + text + "'");
         try {
-            values.push_back(parseWhole(option, text.substr(start, end - start), least, 1 << 16));
+            values.push_back(parseWhole(option, text.substr(start, end - start), least, INT32_MAX));
         } catch (const ToolError&) {
             throw ToolError("--" + option + ": expected " + form + ", got '" + text + "'");
         }

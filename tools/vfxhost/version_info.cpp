@@ -2,30 +2,35 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <cwchar>
+
+#include "tools/imaging/file_path.h"
+#include "wide_text.h"
 
 namespace vfxhost {
 
 std::vector<std::pair<std::string, std::string>> versionStrings(const std::string& path,
                                                                 const std::vector<std::string>& keys) {
+    const std::wstring file = pebblize::pathFromUtf8(path).wstring();
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
     std::vector<char> block(size);
-    if (size == 0 || !GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return {};
+    if (size == 0 || !GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return {};
 
     const WORD* translation = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", (void**)&translation, &length) || length < 4) {
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", (void**)&translation, &length) || length < 4) {
         return {};
     }
-    char table[64];
-    std::snprintf(table, sizeof table, "\\StringFileInfo\\%04X%04X\\", translation[0], translation[1]);
+    wchar_t table[64];
+    std::swprintf(table, std::size(table), L"\\StringFileInfo\\%04X%04X\\", translation[0], translation[1]);
 
     std::vector<std::pair<std::string, std::string>> values;
     for (const std::string& key : keys) {
-        const char* value = nullptr;
-        const bool found = VerQueryValueA(block.data(), (table + key).c_str(), (void**)&value, &length) && length > 0;
-        values.emplace_back(key, found ? std::string(value, strnlen(value, length)) : "(none)");
+        const std::wstring query = table + std::wstring(key.begin(), key.end());  // the keys are ASCII
+        const wchar_t* value = nullptr;
+        const bool found = VerQueryValueW(block.data(), query.c_str(), (void**)&value, &length) && length > 0;
+        values.emplace_back(key, found ? utf8FromWide(std::wstring(value, wcsnlen(value, length)).c_str()) : "(none)");
     }
     return values;
 }

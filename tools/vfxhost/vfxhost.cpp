@@ -1,6 +1,8 @@
 #include <exception>
+#include <new>
 
 #include "commands.h"
+#include "interrupts.h"
 #include "tools/imaging/picture.h"
 
 namespace vfxhost {
@@ -15,12 +17,20 @@ const char kUsage[] =
     "A reference host for transition plug-ins: it loads PLUGIN from its path, shows its\n"
     "description, renders a transition into 24-bit BMP frames, or times the render call.\n";
 
+// What a verb printed must have arrived: a full disk or a closed pipe is a failure.
+int checkedOutput(const std::string& verb, std::ostream& out, std::ostream& err, int status) {
+    out.flush();
+    if (out) return status;
+    err << "vfxhost " << verb << ": cannot write to the standard output\n";
+    return 1;
+}
+
 }  // namespace
 
 int runVfxhost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;
-        return args.empty() ? 2 : 0;
+        return checkedOutput("help", out, err, args.empty() ? 2 : 0);
     }
     const std::string& verb = args[0];
     const std::vector<std::string> words(args.begin() + 1, args.end());
@@ -38,11 +48,17 @@ int runVfxhost(const std::vector<std::string>& args, std::ostream& out, std::ost
     } catch (const pebblize::ToolError& error) {
         err << "vfxhost " << verb << ": " << error.what() << "\n";
         return 1;
+    } catch (const Interrupted&) {
+        err << "vfxhost " << verb << ": interrupted; files already finished are kept, none is left half-written\n";
+        return 130;
+    } catch (const std::bad_alloc&) {
+        err << "vfxhost " << verb << ": not enough memory\n";
+        return 1;
     } catch (const std::exception& error) {
-        err << "vfxhost " << verb << ": " << error.what() << "\n";
+        err << "vfxhost " << verb << ": unexpected failure (" << error.what() << ")\n";
         return 1;
     }
-    return 0;
+    return checkedOutput(verb, out, err, 0);
 }
 
 }  // namespace vfxhost
