@@ -2,9 +2,13 @@
 // transition can avoid, for the module's 3-byte pixels (bgr24) and the frei0r
 // plug-in's 4-byte ones (rgba32). Every case reports bytes per second and x_copy, its
 // time over the copy's at the same pixel size and frame size. Large frames rotate
-// through enough buffers that each call reads from memory, not from cache.
+// through enough buffers that each call reads from memory, not from cache; regions
+// from 2 MiB of output up (1280x720 and larger) stream their stores past the cache.
+// --buffer_offset=N starts every buffer N bytes past a 64-byte line, as the rows of a
+// region that begins at some pixel other than a row's first do.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -18,7 +22,10 @@
 namespace {
 
 struct Size { int32_t width, height; const char* name; };
-const Size kSizes[] = {{640, 480, "640x480"}, {1920, 1080, "1920x1080"}, {3840, 2160, "3840x2160"}};
+const Size kSizes[] = {{640, 480, "640x480"},     {960, 540, "960x540"},     {1280, 720, "1280x720"},
+                       {1920, 1080, "1920x1080"}, {3840, 2160, "3840x2160"}};
+constexpr size_t kLine = 64;
+size_t bufferOffset = 0;
 
 // Sets of output, Va and Vb for one frame size: 24-bit rows padded as the module's
 // are, or packed 32-bit rows as frei0r hosts give them.
@@ -30,12 +37,15 @@ public:
         const size_t bytes = static_cast<size_t>(stride_) * size.height;
         const size_t outOfCache = 256u << 20;  // well beyond any last-level cache here
         const size_t sets = size.width * size.height <= 640 * 480 ? 1 : (outOfCache + 3 * bytes - 1) / (3 * bytes);
-        for (size_t i = 0; i < 3 * sets; ++i) buffers_.emplace_back(bytes, static_cast<uint8_t>(i * 37));
+        for (size_t i = 0; i < 3 * sets; ++i) {
+            buffers_.emplace_back(bytes + 2 * kLine, static_cast<uint8_t>(i * 37));
+            const auto address = reinterpret_cast<uintptr_t>(buffers_.back().data());
+            starts_.push_back(buffers_.back().data() + (kLine - address % kLine) % kLine + bufferOffset);
+        }
     }
     size_t sets() const { return buffers_.size() / 3; }
     pebblize::RegionBuffers region(size_t set) {
-        return {buffers_[3 * set].data(), buffers_[3 * set + 1].data(), buffers_[3 * set + 2].data(), stride_,
-                size_.width, size_.height};
+        return {starts_[3 * set], starts_[3 * set + 1], starts_[3 * set + 2], stride_, size_.width, size_.height};
     }
     size_t rowBytes() const { return size_t(size_.width) * pixelBytes_; }
     int64_t regionBytes() const { return int64_t(rowBytes()) * size_.height; }
@@ -45,6 +55,7 @@ private:
     size_t pixelBytes_;
     int32_t stride_;
     std::vector<std::vector<uint8_t>> buffers_;
+    std::vector<uint8_t*> starts_;
 };
 
 Frames& framesOf(const Size& size, size_t pixelBytes) {
@@ -129,6 +140,17 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our one flag, taken out before Google Benchmark reads the rest.
+    const std::string flag = "--buffer_offset=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(flag, 0) == 0) {
+            bufferOffset = std::strtoul(argv[i] + flag.size(), nullptr, 10) % kLine;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     registerAll();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -1,13 +1,16 @@
 // Differential fuzzer: the renderer against the one-pixel-at-a-time reference, on
-// geometries, progress values, field modes and buffer aliasing decoded from the
-// input. Each buffer is allocated to exactly the bytes its region rows cover, so
-// AddressSanitizer sees any access beyond them; the whole output buffer must equal
-// the reference's.
+// geometries, progress values, field modes, buffer aliasing, buffer alignments and
+// store kinds decoded from the input. Each buffer holds exactly the bytes its region
+// rows cover, the rest of its allocation poisoned, so AddressSanitizer sees any
+// access beyond them (before the first byte, to within its 8-byte granule); the
+// whole output buffer must equal the reference's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "render/float_bits.h"
 #include "render/transition.h"
@@ -58,12 +61,32 @@ int32_t decodeFieldMode(Input& in) {
     return kind % 4 < 3 ? kind % 4 : static_cast<int32_t>(raw);
 }
 
-// A buffer holding exactly the bytes [first, end) relative to its nominal start.
-struct ExactBuffer {
-    ExactBuffer(int64_t first, int64_t end) : bytes(static_cast<size_t>(end - first)), first(first) {}
-    uint8_t* start() { return bytes.data() - first; }  // where the host's pointer would be
-    std::vector<uint8_t> bytes;
-    int64_t first;
+constexpr size_t kLine = 64;
+
+// The bytes [first, end) relative to a nominal start, with the first region row's
+// first byte (relative offset rowStart) lying alignment bytes past a 64-byte line.
+class ExactBuffer {
+public:
+    ExactBuffer(int64_t first, int64_t end, int64_t rowStart, size_t alignment)
+        : size_(static_cast<size_t>(end - first)), first_(first), storage_(size_ + 2 * kLine) {
+        const auto rowAddress = reinterpret_cast<uintptr_t>(storage_.data()) + static_cast<uintptr_t>(rowStart - first);
+        data_ = storage_.data() + (alignment + kLine - rowAddress % kLine) % kLine;
+        ASAN_POISON_MEMORY_REGION(storage_.data(), static_cast<size_t>(data_ - storage_.data()));
+        ASAN_POISON_MEMORY_REGION(data_ + size_, static_cast<size_t>(storage_.data() + storage_.size() - data_ - size_));
+    }
+    ~ExactBuffer() { ASAN_UNPOISON_MEMORY_REGION(storage_.data(), storage_.size()); }
+    ExactBuffer(const ExactBuffer&) = delete;
+    ExactBuffer& operator=(const ExactBuffer&) = delete;
+
+    uint8_t* start() { return data_ - first_; }  // where the host's pointer would be
+    uint8_t* data() { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    size_t size_;
+    int64_t first_;
+    std::vector<uint8_t> storage_;
+    uint8_t* data_;
 };
 
 }  // namespace
@@ -78,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float progress = decodeProgress(in);
     const int32_t fieldMode = decodeFieldMode(in);
     const uint8_t aliasing = in.byte() % 3;  // separate output, output in Va, output in Vb
+    const size_t alignment = in.byte() % kLine;  // of every buffer's first region row
+    const pebblize::Stores stores = in.byte() % 2 ? pebblize::Stores::Streamed : pebblize::Stores::Cached;
 
     // Host arithmetic: signed 32-bit, small enough here not to wrap.
     const int32_t stride = (biWidth + 1) * 3 / 4 * 4;
@@ -89,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rowBytes == 0 || rows == 0) {
         // Nothing may be touched: hand over pointers to one-byte buffers.
         uint8_t out = 0x11, va = 0x22, vb = 0x33;
-        pebblize::renderTransition({&out, &va, &vb, biWidth, progress, left, top, width, height}, fieldMode);
+        pebblize::renderTransition({&out, &va, &vb, biWidth, progress, left, top, width, height}, fieldMode, stores);
         if (out != 0x11 || va != 0x22 || vb != 0x33) std::abort();
         return 0;
     }
@@ -97,20 +122,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t first = offset < lastRow ? offset : lastRow;
     const int64_t end = (offset > lastRow ? offset : lastRow) + rowBytes;
 
-    ExactBuffer va(first, end), vb(first, end), out(first, end), expected(first, end);
-    for (size_t i = 0; i < va.bytes.size(); ++i) {
-        va.bytes[i] = static_cast<uint8_t>(i * 7 + 1);
-        vb.bytes[i] = static_cast<uint8_t>(~(i * 5));
-        out.bytes[i] = static_cast<uint8_t>(i * 3 + 0x80);
+    ExactBuffer va(first, end, offset, alignment), vb(first, end, offset, alignment), out(first, end, offset, alignment),
+        expected(first, end, offset, alignment);
+    for (size_t i = 0; i < va.size(); ++i) {
+        va.data()[i] = static_cast<uint8_t>(i * 7 + 1);
+        vb.data()[i] = static_cast<uint8_t>(~(i * 5));
+        out.data()[i] = static_cast<uint8_t>(i * 3 + 0x80);
     }
-    if (aliasing == 1) out.bytes = va.bytes;
-    if (aliasing == 2) out.bytes = vb.bytes;
-    expected.bytes = out.bytes;
+    if (aliasing == 1) std::memcpy(out.data(), va.data(), out.size());
+    if (aliasing == 2) std::memcpy(out.data(), vb.data(), out.size());
+    std::memcpy(expected.data(), out.data(), out.size());
 
     referenceTransition({expected.start(), va.start(), vb.start(), biWidth, progress, left, top, width, height}, fieldMode);
-    uint8_t* const outStart = aliasing == 1 ? va.start() : aliasing == 2 ? vb.start() : out.start();
-    pebblize::renderTransition({outStart, va.start(), vb.start(), biWidth, progress, left, top, width, height}, fieldMode);
-    const std::vector<uint8_t>& rendered = aliasing == 1 ? va.bytes : aliasing == 2 ? vb.bytes : out.bytes;
-    if (rendered != expected.bytes) std::abort();
+    ExactBuffer& rendered = aliasing == 1 ? va : aliasing == 2 ? vb : out;
+    pebblize::renderTransition({rendered.start(), va.start(), vb.start(), biWidth, progress, left, top, width, height},
+                               fieldMode, stores);
+    if (std::memcmp(rendered.data(), expected.data(), expected.size()) != 0) std::abort();
     return 0;
 }

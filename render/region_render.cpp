@@ -3,7 +3,6 @@
 #include "geometry.h"
 #include "progress.h"
 #include "reveal_matrix.h"
-#include "row_pattern.h"
 
 namespace pebblize {
 namespace {
@@ -25,8 +24,16 @@ bool revealed(int32_t level, int32_t fieldMode, int rowClass, int column) {
 
 }  // namespace
 
+Stores storesFor(int64_t outputBytes) { return outputBytes >= kStreamedFromBytes ? Stores::Streamed : Stores::Cached; }
+
 template <size_t PixelBytes>
 void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode) {
+    const int64_t outputBytes = int64_t{region.width} * static_cast<int64_t>(PixelBytes) * region.height;
+    renderRegion<PixelBytes>(region, progress, fieldMode, storesFor(outputBytes));
+}
+
+template <size_t PixelBytes>
+void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode, Stores stores) {
     if (region.width <= 0 || region.height <= 0) return;
     const size_t rowBytes = static_cast<size_t>(region.width) * PixelBytes;
 
@@ -46,16 +53,19 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
     const uint8_t* va = region.va;
     const uint8_t* vb = region.vb;
     for (int32_t row = 0, rowClass = 0;;) {
-        selectRow(out, va, vb, rowBytes, patterns[rowClass]);
+        writeRow(out, va, vb, rowBytes, patterns[rowClass], stores);
         if (++row == region.height) break;
         rowClass = rowClass == 2 ? 0 : rowClass + 1;
         out += region.rowStride;
         va += region.rowStride;
         vb += region.rowStride;
     }
+    if (stores == Stores::Streamed) finishStreamedRows();
 }
 
 template void renderRegion<3>(const RegionBuffers&, float, int32_t);
 template void renderRegion<4>(const RegionBuffers&, float, int32_t);
+template void renderRegion<3>(const RegionBuffers&, float, int32_t, Stores);
+template void renderRegion<4>(const RegionBuffers&, float, int32_t, Stores);
 
 }  // namespace pebblize

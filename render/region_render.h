@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "row_kernel.h"
+
 // The pattern itself, for any host's packed pixels: a rectangle of the output filled
 // from the same rectangle of Va and Vb.
 namespace pebblize {
@@ -30,9 +32,22 @@ struct RegionBuffers {
 // each place: Va whole at progress 0 or NaN, Vb whole at exactly 1, and between them
 // the pixels whose threshold revealLevel(progress) reaches from Vb, region row r
 // standing for the frame lines that fieldMode gives. A width or height of 0 or less
-// writes nothing; the output may be Va's or Vb's own buffer. Built for 3-byte and
-// 4-byte pixels.
+// writes nothing. A byte may be written twice, always with its final value, and the
+// output may be Va's or Vb's own buffer. Built for 3-byte and 4-byte pixels.
+// Regions of storesFor's size stream their pattern rows past the cache.
 template <size_t PixelBytes>
 void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode);
+
+// The same with the stores chosen by the caller; the fast paths (Va or Vb whole)
+// copy through the cache either way.
+template <size_t PixelBytes>
+void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode, Stores stores);
+
+// Streamed from 2 MiB of output up: about the share of the last-level cache that one
+// thread of a many-core machine can count on. Beyond it, stores through the cache
+// only evict the sources on their way in; below it, the output is still in cache
+// for whatever reads it next. Any value from 1 to 3 MiB measured the same.
+inline constexpr int64_t kStreamedFromBytes = int64_t{2} << 20;
+Stores storesFor(int64_t outputBytes);
 
 }  // namespace pebblize

@@ -5,16 +5,29 @@
 
 namespace pebblize {
 
-void renderTransition(const TransitionFrame& frame, int32_t fieldMode) {
-    // Before any pointer arithmetic: an empty region may name any offset.
-    if (!frame.outBits || !frame.fromBits || !frame.toBits) return;
-    if (frame.width <= 0 || frame.height <= 0) return;
+namespace {
 
+// Where the region lies in the three buffers; false where there is nothing to render.
+// Checked before any pointer arithmetic: an empty region may name any offset.
+bool regionOf(const TransitionFrame& frame, RegionBuffers& region) {
+    if (!frame.outBits || !frame.fromBits || !frame.toBits) return false;
+    if (frame.width <= 0 || frame.height <= 0) return false;
     const int32_t stride = rowStride(frame.biWidth);
     const int32_t offset = regionOffset(frame.top, frame.left, stride);
-    renderRegion<3>({frame.outBits + offset, frame.fromBits + offset, frame.toBits + offset, stride, frame.width,
-                     frame.height},
-                    frame.progress, fieldMode);
+    region = {frame.outBits + offset, frame.fromBits + offset, frame.toBits + offset, stride, frame.width, frame.height};
+    return true;
+}
+
+}  // namespace
+
+void renderTransition(const TransitionFrame& frame, int32_t fieldMode) {
+    RegionBuffers region;
+    if (regionOf(frame, region)) renderRegion<3>(region, frame.progress, fieldMode);
+}
+
+void renderTransition(const TransitionFrame& frame, int32_t fieldMode, Stores stores) {
+    RegionBuffers region;
+    if (regionOf(frame, region)) renderRegion<3>(region, frame.progress, fieldMode, stores);
 }
 
 }  // namespace pebblize

@@ -25,4 +25,7 @@ struct TransitionFrame {
 // the pattern anchored at the region's top-left pixel. A null buffer writes nothing.
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode);
 
+// The same with the stores chosen by the caller rather than by the region's size.
+void renderTransition(const TransitionFrame& frame, int32_t fieldMode, Stores stores);
+
 }  // namespace pebblize

@@ -120,6 +120,32 @@ TEST(RegionRender, OutputInEitherSourceGivesTheSamePictureForBothPixelSizes) {
     expectSamePictureIntoEitherSource<4>();
 }
 
+template <size_t PixelBytes>
+void expectStreamedRegionsEqualCachedOnes() {
+    // Just past the streaming threshold, with rows at many alignments: the stride is
+    // no multiple of a line.
+    const int32_t width = 333;
+    const int32_t height = static_cast<int32_t>(pebblize::kStreamedFromBytes / (width * PixelBytes)) + 1;
+    ASSERT_EQ(pebblize::storesFor(int64_t{width} * PixelBytes * height), pebblize::Stores::Streamed);
+    for (int32_t fieldMode : {0, 1, 3}) {
+        for (const auto& step : {std::pair{0.15f, 1}, std::pair{0.55f, 5}, std::pair{0.85f, 8}}) {
+            PackedBuffers<PixelBytes> streamed(width, height), cached(width, height);
+            renderRegion<PixelBytes>(streamed.region(), step.first, fieldMode);
+            renderRegion<PixelBytes>(cached.region(), step.first, fieldMode, pebblize::Stores::Cached);
+            EXPECT_EQ(streamed.out, cached.out) << PixelBytes << "-byte pixels, fieldMode " << fieldMode << ", progress " << step.first;
+            EXPECT_EQ(streamed.sources(), expectedRegionSources(fieldMode, step.second, width, height))
+                << PixelBytes << "-byte pixels, fieldMode " << fieldMode << ", progress " << step.first;
+        }
+    }
+}
+
+TEST(RegionRender, RegionsPastTheStreamingThresholdShowTheSamePicture) {
+    EXPECT_EQ(pebblize::storesFor(pebblize::kStreamedFromBytes - 1), pebblize::Stores::Cached);
+    EXPECT_EQ(pebblize::storesFor(pebblize::kStreamedFromBytes), pebblize::Stores::Streamed);
+    expectStreamedRegionsEqualCachedOnes<3>();
+    expectStreamedRegionsEqualCachedOnes<4>();
+}
+
 TEST(RegionRender, FourBytePixelsOfOneClipWholeAndEmptyRegions) {
     for (const auto& c : {std::pair{0.0f, 'a'}, std::pair{1.0f, 'b'}, std::pair{0.05f, 'a'}, std::pair{0.95f, 'b'}}) {
         PackedBuffers<4> buffers(13, 4);

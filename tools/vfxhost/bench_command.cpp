@@ -16,11 +16,34 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using pebblize::Picture;
 
-// Output, Va and Vb of one frame. Frames larger than the cache rotate through
-// enough sets that every call reads from memory.
-struct FrameSet { Picture out, va, vb; };
+// Output, Va and Vb of one frame, each starting offset bytes past a 64-byte line, as
+// the rows of a region that begins at some pixel other than a row's first do.
+class FrameSet {
+public:
+    FrameSet(const Picture& va, const Picture& vb, int32_t offset) : width_(va.width), height_(va.height) {
+        const Picture* sources[3] = {&va, &va, &vb};  // the output starts as Va
+        for (int i = 0; i < 3; ++i) {
+            storage_[i].resize(va.bytes.size() + kLine + offset);
+            const auto address = reinterpret_cast<uintptr_t>(storage_[i].data());
+            at_[i] = storage_[i].data() + (kLine - address % kLine) % kLine + offset;
+            std::memcpy(at_[i], sources[i]->bytes.data(), va.bytes.size());
+        }
+    }
+    FrameBuffers buffers() { return {at_[0], at_[1], at_[2], width_, height_}; }
+    size_t rowBytes() const { return static_cast<size_t>(width_) * 3; }
+    int32_t stride() const { return pebblize::rowStride(width_); }
+    int32_t height() const { return height_; }
 
-std::vector<FrameSet> frameSets(const Size& size) {
+private:
+    static constexpr uintptr_t kLine = 64;
+    int32_t width_, height_;
+    std::vector<uint8_t> storage_[3];  // moved, never copied: at_ points into them
+    uint8_t* at_[3];
+};
+
+// Frames larger than the cache rotate through enough sets that every call reads
+// from memory.
+std::vector<FrameSet> frameSets(const Size& size, int32_t offset) {
     pebblize::checkPictureSize("--size", size.width, size.height);
     const int64_t bytes = 3 * pebblize::pictureBytes(size.width, size.height);
     const int64_t outOfCache = int64_t{256} << 20;
@@ -32,7 +55,10 @@ std::vector<FrameSet> frameSets(const Size& size) {
         [&] {
             const Picture va = pebblize::sampleColourBars(size.width, size.height);
             const Picture vb = pebblize::sampleGradientShapes(size.width, size.height);
-            return std::vector<FrameSet>(static_cast<size_t>(count), FrameSet{Picture(size.width, size.height), va, vb});
+            std::vector<FrameSet> sets;
+            sets.reserve(static_cast<size_t>(count));
+            for (int64_t i = 0; i < count; ++i) sets.emplace_back(va, vb, offset);
+            return sets;
         });
 }
 
@@ -52,18 +78,20 @@ double median(std::vector<double> values) {
 void runBench(const std::vector<std::string>& words, std::ostream& out) {
     const BenchOptions options = parseBenchOptions(words);
     const PluginLibrary plugin(options.plugin);
-    std::vector<FrameSet> sets = frameSets(options.size);
+    std::vector<FrameSet> sets = frameSets(options.size, options.offset);
     const Region whole{0, 0, options.size.width, options.size.height};
 
     std::vector<Case> cases;
     cases.push_back({"copy (memcpy of each row)", [](FrameSet& f) {
-                         for (int32_t y = 0; y < f.out.height; ++y) {
-                             std::memcpy(f.out.pixel(0, y), f.va.pixel(0, y), static_cast<size_t>(f.out.width) * 3);
+                         const FrameBuffers buffers = f.buffers();
+                         for (int32_t y = 0; y < f.height(); ++y) {
+                             const size_t at = static_cast<size_t>(y) * f.stride();
+                             std::memcpy(buffers.out + at, buffers.va + at, f.rowBytes());
                          }
                      }, {}});
     auto addRender = [&](const std::string& name, float progress, int32_t fieldMode) {
         cases.push_back({name, [&plugin, &whole, progress, fieldMode](FrameSet& f) {
-                             applyEffect(plugin, f.out, f.va, f.vb, progress, whole, fieldMode);
+                             applyEffect(plugin, f.buffers(), progress, whole, fieldMode);
                          }, {}});
     };
     addRender("progress 0 (Va whole)", 0.0f, 0);
@@ -94,8 +122,8 @@ void runBench(const std::vector<std::string>& words, std::ostream& out) {
         ++rounds;
     } while (Clock::now() < end || rounds < 3);
 
-    out << "vfxhost bench: " << plugin.path() << ", " << options.size.width << "x" << options.size.height << ", "
-        << sets.size() << (sets.size() == 1 ? " buffer set (in cache)" : " buffer sets (from memory)") << ", "
+    out << "vfxhost bench: " << plugin.path() << ", " << options.size.width << "x" << options.size.height << ", buffers "
+        << options.offset << " bytes past a 64-byte line, " << sets.size() << (sets.size() == 1 ? " buffer set (in cache)" : " buffer sets (from memory)") << ", "
         << rounds << " rounds of " << calls << " calls\n";
     char line[128];
     std::snprintf(line, sizeof line, "%-28s %10s %10s %8s\n", "case", "ms/frame", "frames/s", "x copy");

@@ -121,10 +121,11 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& words) {
 }
 
 BenchOptions parseBenchOptions(const std::vector<std::string>& words) {
-    const Words parsed = split(words, {"size", "seconds"});
+    const Words parsed = split(words, {"size", "seconds", "offset"});
     BenchOptions options;
     options.plugin = parsed.plugin;
     if (parsed.values.count("size")) options.size = parseSize(parsed.values.at("size"));
+    if (parsed.values.count("offset")) options.offset = parseWhole("offset", parsed.values.at("offset"), 0, 63);
     if (parsed.values.count("seconds")) {
         options.seconds = parseReal("seconds", parsed.values.at("seconds"));
         if (!(options.seconds > 0 && options.seconds <= 3600)) {

@@ -29,6 +29,7 @@ struct BenchOptions {
     std::string plugin;
     Size size{640, 480};
     double seconds = 5;
+    int32_t offset = 0;  // bytes past a 64-byte line at which every buffer starts
 };
 
 // Parse the words after the verb; throw pebblize::ToolError naming the faulty option.

@@ -13,7 +13,7 @@ const char kUsage[] =
     "       vfxhost render PLUGIN --out DIR [--from A.bmp --to B.bmp | --size WxH]\n"
     "                      [--frames N | --progress P] [--region L,T,W,H]\n"
     "                      [--fields none|even-first|odd-first] [--sheet FILE]\n"
-    "       vfxhost bench PLUGIN [--size WxH] [--seconds S]\n"
+    "       vfxhost bench PLUGIN [--size WxH] [--seconds S] [--offset BYTES]\n"
     "A reference host for transition plug-ins: it loads PLUGIN from its path, shows its\n"
     "description, renders a transition into 24-bit BMP frames, or times the render call.\n";
 
