@@ -87,7 +87,7 @@ void render(benchmark::State& state, Size size, float progress, int32_t fieldMod
     Frames& frames = framesOf(size, PixelBytes);
     size_t set = 0;
     for (auto _ : state) {
-        pebblize::renderRegion<PixelBytes>(frames.region(set), progress, fieldMode);
+        pebblize::renderRegion<pebblize::WholePixels<PixelBytes>>(frames.region(set), progress, fieldMode);
         benchmark::ClobberMemory();
         set = (set + 1) % frames.sets();
     }

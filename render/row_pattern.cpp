@@ -4,23 +4,50 @@
 #include <cstring>
 
 namespace pebblize {
+namespace {
 
-template <size_t PixelBytes>
-RowPattern<PixelBytes> makeRowPattern(const bool (&revealed)[3]) {
-    RowPattern<PixelBytes> pattern{};
+// One period of the masks; the rest of each table repeats it.
+void fillPeriod(RowPattern<PackedYuv422>& pattern, const bool (&revealed)[3]) {
+    for (size_t byte = 0; byte < PackedYuv422::kPeriodBytes; ++byte) {
+        const size_t pair = byte / 4;
+        const bool first = revealed[(2 * pair) % 3], second = revealed[(2 * pair + 1) % 3];
+        const bool isY = byte % 2 == 0;
+        const bool fromVb = isY ? revealed[(byte / 2) % 3] : first && second;
+        pattern.takeVb[byte] = fromVb ? 0xFF : 0x00;
+        pattern.takeMean[byte] = !isY && first != second ? 0xFF : 0x00;
+    }
+}
+
+template <size_t Bytes>
+void fillPeriod(RowPattern<WholePixels<Bytes>>& pattern, const bool (&revealed)[3]) {
+    for (size_t byte = 0; byte < 3 * Bytes; ++byte) pattern.takeVb[byte] = revealed[byte / Bytes] ? 0xFF : 0x00;
+}
+
+// Doubles the first period until the table is full: the pattern is built every call.
+template <size_t Size>
+void repeatPeriod(uint8_t (&table)[Size], size_t period) {
+    for (size_t filled = period; filled < Size; filled *= 2) {
+        std::memcpy(table + filled, table, std::min(filled, Size - filled));
+    }
+}
+
+}  // namespace
+
+template <typename Layout>
+RowPattern<Layout> makeRowPattern(const bool (&revealed)[3]) {
+    RowPattern<Layout> pattern{};
     const int shown = revealed[0] + revealed[1] + revealed[2];
     pattern.source = shown == 0 ? RowSource::AllVa : shown == 3 ? RowSource::AllVb : RowSource::Mixed;
     if (pattern.source != RowSource::Mixed) return pattern;  // such rows are copied
-    // One 3-pixel period, then doubled until the table is full: it is built every call.
-    for (size_t byte = 0; byte < 3 * PixelBytes; ++byte) pattern.takeVb[byte] = revealed[byte / PixelBytes] ? 0xFF : 0x00;
-    for (size_t filled = 3 * PixelBytes; filled < sizeof pattern.takeVb; filled *= 2) {
-        std::memcpy(pattern.takeVb + filled, pattern.takeVb, std::min(filled, sizeof pattern.takeVb - filled));
-    }
+    fillPeriod(pattern, revealed);
+    repeatPeriod(pattern.takeVb, Layout::kPeriodBytes);
+    if constexpr (Layout::kMeans) repeatPeriod(pattern.takeMean, Layout::kPeriodBytes);
     return pattern;
 }
 
-// The module's 24-bit pixels and the 32-bit pixels of RGBA hosts.
-template RowPattern<3> makeRowPattern<3>(const bool (&)[3]);
-template RowPattern<4> makeRowPattern<4>(const bool (&)[3]);
+template RowPattern<WholePixels<1>> makeRowPattern<WholePixels<1>>(const bool (&)[3]);
+template RowPattern<WholePixels<3>> makeRowPattern<WholePixels<3>>(const bool (&)[3]);
+template RowPattern<WholePixels<4>> makeRowPattern<WholePixels<4>>(const bool (&)[3]);
+template RowPattern<PackedYuv422> makeRowPattern<PackedYuv422>(const bool (&)[3]);
 
 }  // namespace pebblize

@@ -22,12 +22,12 @@ bool regionOf(const TransitionFrame& frame, RegionBuffers& region) {
 
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode) {
     RegionBuffers region;
-    if (regionOf(frame, region)) renderRegion<3>(region, frame.progress, fieldMode);
+    if (regionOf(frame, region)) renderRegion<WholePixels<3>>(region, frame.progress, fieldMode);
 }
 
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode, Stores stores) {
     RegionBuffers region;
-    if (regionOf(frame, region)) renderRegion<3>(region, frame.progress, fieldMode, stores);
+    if (regionOf(frame, region)) renderRegion<WholePixels<3>>(region, frame.progress, fieldMode, stores);
 }
 
 }  // namespace pebblize

@@ -1,9 +1,6 @@
 // The plug-in in a real frei0r host: MLT's melt renders a transition between two
 // colour clips through it, into BMP files that are checked pixel by pixel.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,11 +10,10 @@
 #include <vector>
 
 #include "render/progress.h"
+#include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,31 +29,6 @@ std::string colourClip(const uint8_t (&rgb)[3]) {
     char name[32];
     std::snprintf(name, sizeof name, "color:0x%02x%02x%02xff", rgb[0], rgb[1], rgb[2]);
     return name;
-}
-
-// Runs a program with these arguments, no shell between, its output into logPath.
-int run(const std::vector<std::string>& arguments, const fs::path& logPath) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string contentsOf(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // 'a' where a pixel has Va's colour, 'b' where it has Vb's, '?' elsewhere; a string
@@ -113,7 +84,7 @@ TEST(Melt, RendersTheTransitionFrameByFrame) {
                          {"-consumer", "avformat:" + (out / "frame%02d.bmp").string(), "vcodec=bmp", "pix_fmt=bgr24"});
 
         const fs::path log = out / "melt.log";
-        ASSERT_EQ(run(arguments, log), 0) << "melt failed:\n" << contentsOf(log);
+        ASSERT_EQ(runProgram(arguments, log), 0) << "melt failed:\n" << contentsOf(log);
         for (int frame = 0; frame <= kLastFrame; ++frame) {
             char name[32];
             std::snprintf(name, sizeof name, "frame%02d.bmp", frame + 1);  // the image files count from 1

@@ -80,7 +80,7 @@ void expectPatternAtEveryWidth() {
         for (int32_t width : kWidths) {
             for (const auto& step : steps) {
                 PackedBuffers<PixelBytes> buffers(width, 5);
-                renderRegion<PixelBytes>(buffers.region(), step.progress, fieldMode);
+                renderRegion<pebblize::WholePixels<PixelBytes>>(buffers.region(), step.progress, fieldMode);
                 EXPECT_EQ(buffers.sources(), expectedRegionSources(fieldMode, step.level, width, 5))
                     << PixelBytes << "-byte pixels, fieldMode " << fieldMode << ", width " << width
                     << ", progress " << step.progress;
@@ -95,13 +95,13 @@ void expectSamePictureIntoEitherSource() {
     for (float progress : {0.0f, 0.35f, 0.75f, 1.0f}) {
         for (bool intoVa : {true, false}) {
             PackedBuffers<PixelBytes> buffers(25, 4);
-            renderRegion<PixelBytes>(buffers.region(), progress, 0);
+            renderRegion<pebblize::WholePixels<PixelBytes>>(buffers.region(), progress, 0);
 
             PackedBuffers<PixelBytes> aliased(25, 4);
             aliased.out = intoVa ? aliased.va : aliased.vb;
             RegionBuffers region = aliased.region();
             (intoVa ? region.va : region.vb) = region.out;
-            renderRegion<PixelBytes>(region, progress, 0);
+            renderRegion<pebblize::WholePixels<PixelBytes>>(region, progress, 0);
             EXPECT_EQ(aliased.regionBytes(), buffers.regionBytes())
                 << PixelBytes << "-byte pixels, " << (intoVa ? "into Va" : "into Vb") << ", progress " << progress;
         }
@@ -130,8 +130,8 @@ void expectStreamedRegionsEqualCachedOnes() {
     for (int32_t fieldMode : {0, 1, 3}) {
         for (const auto& step : {std::pair{0.15f, 1}, std::pair{0.55f, 5}, std::pair{0.85f, 8}}) {
             PackedBuffers<PixelBytes> streamed(width, height), cached(width, height);
-            renderRegion<PixelBytes>(streamed.region(), step.first, fieldMode);
-            renderRegion<PixelBytes>(cached.region(), step.first, fieldMode, pebblize::Stores::Cached);
+            renderRegion<pebblize::WholePixels<PixelBytes>>(streamed.region(), step.first, fieldMode);
+            renderRegion<pebblize::WholePixels<PixelBytes>>(cached.region(), step.first, fieldMode, pebblize::Stores::Cached);
             EXPECT_EQ(streamed.out, cached.out) << PixelBytes << "-byte pixels, fieldMode " << fieldMode << ", progress " << step.first;
             EXPECT_EQ(streamed.sources(), expectedRegionSources(fieldMode, step.second, width, height))
                 << PixelBytes << "-byte pixels, fieldMode " << fieldMode << ", progress " << step.first;
@@ -149,7 +149,7 @@ TEST(RegionRender, RegionsPastTheStreamingThresholdShowTheSamePicture) {
 TEST(RegionRender, FourBytePixelsOfOneClipWholeAndEmptyRegions) {
     for (const auto& c : {std::pair{0.0f, 'a'}, std::pair{1.0f, 'b'}, std::pair{0.05f, 'a'}, std::pair{0.95f, 'b'}}) {
         PackedBuffers<4> buffers(13, 4);
-        renderRegion<4>(buffers.region(), c.first, 0);
+        renderRegion<pebblize::WholePixels<4>>(buffers.region(), c.first, 0);
         EXPECT_EQ(buffers.sources(), std::vector<std::string>(4, std::string(13, c.second))) << "progress " << c.first;
         EXPECT_TRUE(buffers.outsideUnchanged()) << "progress " << c.first;
     }
@@ -158,7 +158,7 @@ TEST(RegionRender, FourBytePixelsOfOneClipWholeAndEmptyRegions) {
         RegionBuffers region = buffers.region();
         region.width = size.first;
         region.height = size.second;
-        renderRegion<4>(region, 0.5f, 0);
+        renderRegion<pebblize::WholePixels<4>>(region, 0.5f, 0);
         EXPECT_EQ(buffers.out, buffers.initialOut) << "width " << size.first << ", height " << size.second;
     }
 }

@@ -6,8 +6,10 @@
 #include <vector>
 
 using pebblize::makeRowPattern;
+using pebblize::PackedYuv422;
 using pebblize::RowPattern;
 using pebblize::Stores;
+using pebblize::WholePixels;
 using pebblize::writeRow;
 
 namespace {
@@ -17,7 +19,8 @@ constexpr size_t kGuard = 80;  // bytes on either side of a row that no write ma
 
 // Row widths in pixels around every edge the kernel has: shorter than a vector, a
 // head or tail that must widen by a line, one line and a few, whole mask periods
-// (576 bytes of 3-byte pixels, 192 of 4-byte ones) and beyond.
+// (576 bytes of 3-byte pixels, 192 of 4-byte ones and of 4:2:2 pairs) and beyond;
+// odd widths end 4:2:2 rows in a lone pixel.
 const int32_t kWidths[] = {1, 4, 5, 6, 15, 16, 21, 22, 27, 33, 43, 48, 49, 64, 97, 150, 201};
 
 enum class Output { Own, IntoVa, IntoVb };
@@ -47,27 +50,48 @@ struct Rows {
     size_t start[3];
 };
 
-template <size_t PixelBytes>
-void expectEveryRowAtEveryAlignment() {
+// What byte b of a row of this many pixels must hold, written out from the layouts'
+// rules: a pixel's bytes from its source; a 4:2:2 pair's chroma from the clip both
+// its pixels show, else the rounded mean of both.
+uint8_t expectedByte(WholePixels<1>, const bool (&revealed)[3], size_t b, int32_t, uint8_t a, uint8_t v) {
+    return revealed[b % 3] ? v : a;
+}
+uint8_t expectedByte(WholePixels<3>, const bool (&revealed)[3], size_t b, int32_t, uint8_t a, uint8_t v) {
+    return revealed[(b / 3) % 3] ? v : a;
+}
+uint8_t expectedByte(WholePixels<4>, const bool (&revealed)[3], size_t b, int32_t, uint8_t a, uint8_t v) {
+    return revealed[(b / 4) % 3] ? v : a;
+}
+uint8_t expectedByte(PackedYuv422, const bool (&revealed)[3], size_t b, int32_t pixels, uint8_t a, uint8_t v) {
+    if (b % 2 == 0) return revealed[(b / 2) % 3] ? v : a;
+    const size_t first = b / 4 * 2;
+    const bool firstVb = revealed[first % 3];
+    const bool secondVb = first + 1 < static_cast<size_t>(pixels) ? revealed[(first + 1) % 3] : firstVb;
+    if (firstVb != secondVb) return static_cast<uint8_t>((a + v + 1) / 2);
+    return firstVb ? v : a;
+}
+
+template <typename Layout>
+void expectEveryRowAtEveryAlignment(const char* layoutName) {
     int failures = 0;
     for (int shown = 0; shown < 8; ++shown) {
         const bool revealed[3] = {(shown & 1) != 0, (shown & 2) != 0, (shown & 4) != 0};
-        const RowPattern<PixelBytes> pattern = makeRowPattern<PixelBytes>(revealed);
+        const RowPattern<Layout> pattern = makeRowPattern<Layout>(revealed);
         for (int32_t width : kWidths) {
-            const size_t bytes = static_cast<size_t>(width) * PixelBytes;
+            const size_t bytes = Layout::rowBytes(static_cast<size_t>(width));
             for (size_t alignment = 0; alignment < kLine; ++alignment) {
                 for (Output output : {Output::Own, Output::IntoVa, Output::IntoVb}) {
                     for (Stores stores : {Stores::Cached, Stores::Streamed}) {
                         Rows rows(bytes, alignment);
                         // Rendering into a source: the output is that buffer.
                         const int target = output == Output::Own ? 0 : output == Output::IntoVa ? 1 : 2;
-                        writeRow<PixelBytes>(rows.at(target), rows.at(1), rows.at(2), bytes, pattern, stores);
+                        writeRow<Layout>(rows.at(target), rows.at(1), rows.at(2), bytes, pattern, stores);
                         pebblize::finishStreamedRows();
 
                         std::string wrong;
                         for (size_t b = 0; b < bytes && wrong.empty(); ++b) {
-                            const bool fromVb = revealed[(b / PixelBytes) % 3];
-                            const uint8_t expected = rows.initialAt(fromVb ? 2 : 1)[b];
+                            const uint8_t expected =
+                                expectedByte(Layout{}, revealed, b, width, rows.initialAt(1)[b], rows.initialAt(2)[b]);
                             if (rows.at(target)[b] != expected) wrong = "byte " + std::to_string(b) + " of the row";
                         }
                         // Every byte of every buffer outside the output's row keeps its value.
@@ -81,7 +105,7 @@ void expectEveryRowAtEveryAlignment() {
                             }
                         }
                         if (!wrong.empty() && ++failures <= 10) {
-                            ADD_FAILURE() << PixelBytes << "-byte pixels, revealed " << revealed[0] << revealed[1] << revealed[2]
+                            ADD_FAILURE() << layoutName << ", revealed " << revealed[0] << revealed[1] << revealed[2]
                                           << ", width " << width << ", output " << alignment << " bytes past a line, "
                                           << (output == Output::Own ? "own buffer" : output == Output::IntoVa ? "into Va" : "into Vb")
                                           << ", " << (stores == Stores::Cached ? "cached" : "streamed") << ": " << wrong;
@@ -97,6 +121,8 @@ void expectEveryRowAtEveryAlignment() {
 }  // namespace
 
 TEST(RowKernel, EveryPatternWidthAlignmentAndOutputForBothStoreKinds) {
-    expectEveryRowAtEveryAlignment<3>();
-    expectEveryRowAtEveryAlignment<4>();
+    expectEveryRowAtEveryAlignment<WholePixels<1>>("1-byte pixels");
+    expectEveryRowAtEveryAlignment<WholePixels<3>>("3-byte pixels");
+    expectEveryRowAtEveryAlignment<WholePixels<4>>("4-byte pixels");
+    expectEveryRowAtEveryAlignment<PackedYuv422>("4:2:2 pairs");
 }

@@ -1,0 +1,87 @@
+#include "frame_render.h"
+
+#include <initializer_list>
+
+#include "render/chroma420.h"
+#include "render/region_render.h"
+
+namespace pebblize::mlt {
+namespace {
+
+struct Slice {
+    int index, count;
+    SliceRows split;
+    // How many of a plane's rows this slice takes, from start on.
+    int take(int rows, int& start) const { return split(count, index, rows, &start); }
+};
+
+// A plane of whole pixels or 4:2:2 pairs, rendered where A's own buffer is the output.
+template <typename Layout>
+void renderPlane(uint8_t* a, const uint8_t* b, int32_t stride, int32_t width, int32_t height, const FrameTiming& timing,
+                 const Slice& slice) {
+    const Stores stores = storesFor(static_cast<int64_t>(Layout::rowBytes(static_cast<size_t>(width))) * height);
+    if (!timing.interlaced) {
+        int start = 0;
+        const int rows = slice.take(height, start);
+        const int64_t at = int64_t{start} * stride;
+        renderRegion<Layout>({a + at, a + at, b + at, stride, width, rows, start}, timing.first, FullFrame, stores);
+        return;
+    }
+    // Each field as a region of its own, rows two lines apart, the pattern following
+    // the frame line each row holds.
+    for (int32_t parity = 0; parity < 2; ++parity) {
+        const bool even = parity == 0;
+        const float progress = even == timing.topFieldFirst ? timing.first : timing.later;
+        int start = 0;
+        const int rows = slice.take(even ? (height + 1) / 2 : height / 2, start);
+        const int64_t at = (2 * int64_t{start} + parity) * stride;
+        renderRegion<Layout>({a + at, a + at, b + at, 2 * stride, width, rows, start}, progress,
+                             even ? EvenLines : OddLines, stores);
+    }
+}
+
+void renderChromaPlane(uint8_t* a, const uint8_t* b, int32_t samples, int32_t rows, const FrameTiming& timing,
+                       const Slice& slice) {
+    int start = 0;
+    const int count = slice.take(rows, start);
+    const int64_t at = int64_t{start} * samples;
+    // Even lines belong to the top field.
+    const float even = !timing.interlaced || timing.topFieldFirst ? timing.first : timing.later;
+    const float odd = !timing.interlaced || !timing.topFieldFirst ? timing.first : timing.later;
+    renderChroma420({a + at, a + at, b + at, samples, samples, start, count}, even, odd);
+}
+
+}  // namespace
+
+int64_t imageBytes(ImageFormat format, int32_t width, int32_t height) {
+    const int64_t pixels = int64_t{width} * height;
+    switch (format) {
+    case ImageFormat::Rgba: return 4 * pixels;
+    case ImageFormat::Rgb: return 3 * pixels;
+    case ImageFormat::Yuv422: return 2 * pixels;
+    case ImageFormat::Yuv420p: return pixels + 2 * int64_t{width / 2} * (height / 2);
+    }
+    return 0;
+}
+
+void renderFrameSlice(const FrameImages& frame, const FrameTiming& timing, int index, int count, SliceRows sliceRows) {
+    const int32_t w = frame.width, h = frame.height;
+    if (w <= 0 || h <= 0) return;
+    const Slice slice{index, count, sliceRows};
+    switch (frame.format) {
+    case ImageFormat::Rgba: renderPlane<WholePixels<4>>(frame.a, frame.b, 4 * w, w, h, timing, slice); break;
+    case ImageFormat::Rgb: renderPlane<WholePixels<3>>(frame.a, frame.b, 3 * w, w, h, timing, slice); break;
+    case ImageFormat::Yuv422: renderPlane<PackedYuv422>(frame.a, frame.b, 2 * w, w, h, timing, slice); break;
+    case ImageFormat::Yuv420p: {
+        renderPlane<WholePixels<1>>(frame.a, frame.b, w, w, h, timing, slice);
+        const int64_t luma = int64_t{w} * h, chroma = int64_t{w / 2} * (h / 2);
+        for (const int64_t plane : {luma, luma + chroma}) {
+            renderChromaPlane(frame.a + plane, frame.b + plane, w / 2, h / 2, timing, slice);
+        }
+        break;
+    }
+    }
+    if (frame.alphaA && frame.alphaB) renderPlane<WholePixels<1>>(frame.alphaA, frame.alphaB, w, w, h, timing, slice);
+}
+
+}  // namespace pebblize::mlt

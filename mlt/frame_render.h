@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+// One frame of the transition in one of MLT's own pixel formats, rendered into A's
+// image, which MLT then hands on as the output. Nothing here knows MLT's types.
+namespace pebblize::mlt {
+
+enum class ImageFormat {
+    Rgba,     // 4 bytes a pixel, alpha in the pixel
+    Rgb,      // 3 bytes a pixel
+    Yuv422,   // packed Y0 U Y1 V
+    Yuv420p,  // planes: Y, then U and V at half width and half height (whole 2 x 2 blocks)
+};
+
+// Both frames' images, of one format and size. The alpha planes, one byte a pixel,
+// are both there or both absent; for rgba the alpha is in the pixels.
+struct FrameImages {
+    ImageFormat format;
+    int32_t width, height;
+    uint8_t* a;        // Va's image, rendered into
+    const uint8_t* b;  // Vb's
+    uint8_t* alphaA;
+    const uint8_t* alphaB;
+};
+
+// When the frame shows: a whole frame at first, or, interlaced, the field that comes
+// first at first and the other at later.
+struct FrameTiming {
+    float first, later;
+    bool interlaced;
+    bool topFieldFirst;  // the field of lines 0, 2, 4, ... first; else lines 1, 3, 5, ...
+};
+
+// How the host splits rows among slices: start and count of slice index of count.
+using SliceRows = int (*)(int count, int index, int rows, int* start);
+
+// Renders slice index of count of every plane of the frame. Each slice is anchored at
+// its absolute first row, so that every slicing gives the same bytes; the store kind
+// is chosen for the whole frame's size, not the slice's.
+void renderFrameSlice(const FrameImages& frame, const FrameTiming& timing, int index, int count, SliceRows sliceRows);
+
+// The bytes of an image of this format and size, as the transition addresses it.
+int64_t imageBytes(ImageFormat format, int32_t width, int32_t height);
+
+}  // namespace pebblize::mlt
