@@ -13,7 +13,7 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     info->name = "pebblize";
     info->author = "Pebblize Team";
     info->plugin_type = F0R_PLUGIN_TYPE_MIXER2;
-    info->color_model = F0R_COLOR_MODEL_RGBA8888;
+    info->color_model = F0R_COLOR_MODEL_PACKED32;  // whole pixels, no channel read: any 32-bit layout
     info->frei0r_version = FREI0R_MAJOR_VERSION;
     info->major_version = PEBBLIZE_VERSION_MAJOR;
     info->minor_version = PEBBLIZE_VERSION_MINOR;

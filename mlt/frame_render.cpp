@@ -8,6 +8,12 @@
 namespace pebblize::mlt {
 namespace {
 
+// MLT hands over both images just made, so they are still in the last-level cache;
+// streaming the output past it pays only once A, B and the output no longer fit:
+// from 16 MiB of output (4K in 4:2:2 and larger). At 1080p, cached stores measured
+// 1.1x to 1.15x faster in melt, at 4K streamed ones slightly faster.
+constexpr int64_t kStreamedFromBytes = int64_t{16} << 20;
+
 struct Slice {
     int index, count;
     SliceRows split;
@@ -19,7 +25,8 @@ struct Slice {
 template <typename Layout>
 void renderPlane(uint8_t* a, const uint8_t* b, int32_t stride, int32_t width, int32_t height, const FrameTiming& timing,
                  const Slice& slice) {
-    const Stores stores = storesFor(static_cast<int64_t>(Layout::rowBytes(static_cast<size_t>(width))) * height);
+    const int64_t outputBytes = static_cast<int64_t>(Layout::rowBytes(static_cast<size_t>(width))) * height;
+    const Stores stores = outputBytes >= kStreamedFromBytes ? Stores::Streamed : Stores::Cached;
     if (!timing.interlaced) {
         int start = 0;
         const int rows = slice.take(height, start);

@@ -37,7 +37,7 @@ using SliceRows = int (*)(int count, int index, int rows, int* start);
 
 // Renders slice index of count of every plane of the frame. Each slice is anchored at
 // its absolute first row, so that every slicing gives the same bytes; the store kind
-// is chosen for the whole frame's size, not the slice's.
+// is chosen for the whole plane's size, not the slice's.
 void renderFrameSlice(const FrameImages& frame, const FrameTiming& timing, int index, int count, SliceRows sliceRows);
 
 // The bytes of an image of this format and size, as the transition addresses it.

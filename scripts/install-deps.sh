@@ -12,6 +12,8 @@ packages=(
   ffmpeg                            # the demo's animated GIF
   frei0r-plugins-dev                # frei0r.h, for the Linux editors' plug-in
   melt frei0r-plugins               # the real frei0r host for the end-to-end test, and a peer effect to compare
+  libmlt-dev pkg-config             # the native MLT transition
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad   # frei0r plug-ins in GStreamer
 )
 
 missing=()

@@ -12,7 +12,8 @@ rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/wineprefix"
 jobs=$(nproc)
 
 # Native: the core, its tests plain and under ASan/UBSan, the frei0r plug-in with its
-# tests through dlopen and in melt, the benchmarks' build.
+# tests through dlopen, in melt and in GStreamer, the native MLT transition with its
+# tests in MLT and in melt, the benchmarks' build.
 cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" --output-on-failure -j "$jobs"

@@ -84,7 +84,7 @@ TEST_F(Frei0rPlugin, DescribesOneMixerOfRgbaFramesWithAProgressParameter) {
     EXPECT_STREQ(info.explanation, "Va pebblizes into Vb.");
     EXPECT_STREQ(info.author, "Pebblize Team");
     EXPECT_EQ(info.plugin_type, F0R_PLUGIN_TYPE_MIXER2);
-    EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
+    EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_PACKED32);
     EXPECT_EQ(info.frei0r_version, 1);
     EXPECT_EQ(info.num_params, 1);
 

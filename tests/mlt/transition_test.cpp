@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/progress.h"
+#include "module_repository.h"
 #include "tests/support/expected_pattern.h"
 #include "tests/support/test_paths.h"
 
@@ -30,20 +31,12 @@ constexpr int kLastFrame = 20;  // 21 frames: the automatic progress is position
 constexpr char kVaColour[] = "0x2080c0a0";
 constexpr char kVbColour[] = "0xd04010e0";
 
-// MLT started once with a repository of links to the system's modules and to the
-// built one; MLT_REPOSITORY-style, it replaces the system folder rather than adding.
+// MLT started once with a repository of links to the system's modules and the built one.
 class MltWithTheModule : public testing::Environment {
 public:
     void SetUp() override {
         repository_ = fs::temp_directory_path() / ("pebblize-mlt-repository-" + std::to_string(getpid()));
-        fs::remove_all(repository_);
-        fs::create_directories(repository_);
-        for (const auto& entry : fs::directory_iterator(systemModulesArg())) {
-            fs::create_symlink(entry.path(), repository_ / entry.path().filename());
-        }
-        const fs::path module = fs::absolute(modulePathArg());
-        fs::create_symlink(module, repository_ / module.filename());
-        fs::create_symlink(module.parent_path() / "transition_pebblize.yml", repository_ / "transition_pebblize.yml");
+        linkModuleRepository(repository_, systemModulesArg(), modulePathArg());
         setenv("FREI0R_PATH", fs::absolute(frei0rPluginArg()).parent_path().c_str(), 1);
         ASSERT_NE(mlt_factory_init(repository_.c_str()), nullptr);
     }

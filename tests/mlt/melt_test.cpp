@@ -1,0 +1,127 @@
+// The native transition as a user meets it in melt: two clips that overlap, the
+// transition over the overlap with nothing but in, out and the tracks, so that it runs
+// from A to B by itself. Frames come out as BMP files and as raw yuyv422, the format
+// melt's consumer asks for by default, and every frame is checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "module_repository.h"
+#include "render/progress.h"
+#include "tests/support/child_process.h"
+#include "tests/support/expected_pattern.h"
+#include "tests/support/test_paths.h"
+#include "tools/imaging/bmp_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Frames 0 to 29; B starts at frame 10, and the transition covers frames 10 to 29.
+constexpr int kWidth = 50, kHeight = 31, kFirst = 10, kLast = 29;
+constexpr uint8_t kVaColour[3] = {0x20, 0x80, 0xC0};  // red, green, blue
+constexpr uint8_t kVbColour[3] = {0xD0, 0x40, 0x10};
+
+std::string colourClip(const uint8_t (&rgb)[3]) {
+    char name[32];
+    std::snprintf(name, sizeof name, "color:0x%02x%02x%02xff", rgb[0], rgb[1], rgb[2]);
+    return name;
+}
+
+class MeltWithTheModule : public testing::Test {
+protected:
+    void SetUp() override {
+        out_ = fs::temp_directory_path() / ("pebblize-melt-" + std::to_string(getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        linkModuleRepository(out_ / "modules", testPath(2), testPath(0));
+        setenv("MLT_REPOSITORY", (out_ / "modules").c_str(), 1);
+        std::ofstream(out_ / "profile") << "description=pebblize test\nframe_rate_num=25\nframe_rate_den=1\n"
+                                        << "width=" << kWidth << "\nheight=" << kHeight << "\nprogressive=1\n"
+                                        << "sample_aspect_num=1\nsample_aspect_den=1\n"
+                                        << "display_aspect_num=" << kWidth << "\ndisplay_aspect_den=" << kHeight
+                                        << "\ncolorspace=709\n";
+    }
+    void TearDown() override { fs::remove_all(out_); }
+
+    // melt with the two overlapping clips and the transition, into this consumer.
+    void runMelt(const std::vector<std::string>& consumer) {
+        std::vector<std::string> arguments = {
+            testPath(1), "-profile", (out_ / "profile").string(),
+            colourClip(kVaColour), "out=" + std::to_string(kLast), "-track", "-blank", std::to_string(kFirst - 1),
+            colourClip(kVbColour), "out=" + std::to_string(kLast - kFirst),
+            "-transition", "pebblize", "in=" + std::to_string(kFirst), "out=" + std::to_string(kLast), "a_track=0", "b_track=1",
+            "-consumer"};
+        arguments.insert(arguments.end(), consumer.begin(), consumer.end());
+        const fs::path log = out_ / "melt.log";
+        ASSERT_EQ(runProgram(arguments, log), 0) << "melt failed:\n" << contentsOf(log);
+    }
+
+    fs::path out_;
+};
+
+// The level at each frame: A alone before the transition, then MLT's own progress,
+// (position - in) / (out - in + 1).
+int32_t levelAt(int frame) {
+    if (frame < kFirst) return 0;
+    return pebblize::revealLevel(pebblize::nearestFloat((frame - kFirst) / double(kLast - kFirst + 1)));
+}
+
+}  // namespace
+
+TEST_F(MeltWithTheModule, RunsByItselfAcrossTheOverlap) {
+    runMelt({"avformat:" + (out_ / "frame%02d.bmp").string(), "vcodec=bmp", "pix_fmt=bgr24"});
+    for (int frame = 0; frame <= kLast; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%02d.bmp", frame + 1);  // the files count from 1
+        const pebblize::Picture picture = pebblize::readBmp((out_ / name).string());
+        std::vector<std::string> sources;
+        for (int32_t y = 0; y < picture.height; ++y) {
+            std::string row;
+            for (int32_t x = 0; x < picture.width; ++x) {
+                const uint8_t* bgr = picture.pixel(x, y);
+                auto is = [&](const uint8_t (&rgb)[3]) { return bgr[0] == rgb[2] && bgr[1] == rgb[1] && bgr[2] == rgb[0]; };
+                row += is(kVaColour) ? 'a' : is(kVbColour) ? 'b' : '?';
+            }
+            sources.push_back(row);
+        }
+        EXPECT_EQ(sources, expectedRegionSources(0, levelAt(frame), kWidth, kHeight)) << "frame " << frame;
+    }
+}
+
+TEST_F(MeltWithTheModule, RendersYuv422AsTheConsumerAsksByDefault) {
+    runMelt({"avformat:" + (out_ / "frames.yuv").string(), "f=rawvideo", "pix_fmt=yuyv422"});
+    std::ifstream file(out_ / "frames.yuv", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t frameBytes = size_t(kWidth) * kHeight * 2;
+    ASSERT_EQ(bytes.size(), frameBytes * (kLast + 1));
+    // The frame before the transition shows A alone, the last one B alone (level 9).
+    // (Not frame 0: melt's consumer converts the very first frame's colour a little
+    // differently.)
+    const uint8_t* a = bytes.data() + (kFirst - 1) * frameBytes;
+    const uint8_t* b = bytes.data() + kLast * frameBytes;
+    for (int frame = kFirst; frame < kLast; ++frame) {
+        const uint8_t* got = bytes.data() + frame * frameBytes;
+        std::string wrong;
+        for (int y = 0; y < kHeight && wrong.empty(); ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t at = (size_t(y) * kWidth + x) * 2;
+                auto fromVb = [&](int column) { return expectedSource(0, levelAt(frame), y, column) == 'b'; };
+                const int first = x & ~1;
+                const uint8_t luma = fromVb(x) ? b[at] : a[at];
+                const uint8_t chroma = fromVb(first) != fromVb(first + 1) ? uint8_t((a[at + 1] + b[at + 1] + 1) / 2)
+                                                                           : fromVb(first) ? b[at + 1] : a[at + 1];
+                if (got[at] != luma || got[at + 1] != chroma) {
+                    wrong = "pixel " + std::to_string(x) + "," + std::to_string(y);
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, "") << "frame " << frame;
+    }
+}
