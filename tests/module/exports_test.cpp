@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "loaded_module.h"
+#include "render/float_bits.h"
+#include "tools/vfxhost/effect_request.h"
 
 namespace {
 
@@ -46,18 +48,9 @@ TEST(Exports, CallerRemovesTheArgumentsOfBothExports) {
     std::vector<uint8_t> info(512);
     EXPECT_EQ(stackDriftOfCall(reinterpret_cast<void*>(module.getInfo), reinterpret_cast<uint32_t>(info.data()), 0, 0), 0);
 
-    BITMAPINFOHEADER header{};
-    header.biWidth = 4;
     std::vector<uint8_t> out(12), va(12, 1), vb(12, 2);
-    EffFrame frame{};
-    frame.outBits = out.data();
-    frame.frameHeader = reinterpret_cast<const tagBITMAPINFOHEADER*>(&header);
-    frame.fromBits = va.data();
-    frame.toBits = vb.data();
-    frame.progress = 0.5f;
-    frame.width = 4;
-    frame.height = 1;
-    EXPECT_EQ(stackDriftOfCall(reinterpret_cast<void*>(module.apply), 1, reinterpret_cast<uint32_t>(&frame), 0), 0);
+    const vfxhost::EffectRequest request(out.data(), va.data(), vb.data(), 4, 1, pebblize::bitsOf(0.5f), {0, 0, 4, 1});
+    EXPECT_EQ(stackDriftOfCall(reinterpret_cast<void*>(module.apply), 1, reinterpret_cast<uint32_t>(request.frame()), 0), 0);
     EXPECT_NE(out, std::vector<uint8_t>(12)) << "the render call did not run";
 }
 

@@ -11,8 +11,8 @@ class LoadedModule {
 public:
     LoadedModule() : handle_(LoadLibraryA(modulePath())) {
         if (handle_) {
-            apply = reinterpret_cast<VxDLLApplyEffectFn>(exported("vxDLLApplyEffect"));
-            getInfo = reinterpret_cast<VxDLLGetEffInfoFn>(exported("vxDLLGetEffInfo"));
+            apply = reinterpret_cast<vxDLLApplyEffect_fn*>(exported("vxDLLApplyEffect"));
+            getInfo = reinterpret_cast<vxDLLGetEffInfo_fn*>(exported("vxDLLGetEffInfo"));
         }
     }
     ~LoadedModule() {
@@ -29,8 +29,8 @@ public:
     }
     bool usable() const { return handle_ && apply && getInfo; }
 
-    VxDLLApplyEffectFn apply = nullptr;
-    VxDLLGetEffInfoFn getInfo = nullptr;
+    vxDLLApplyEffect_fn* apply = nullptr;
+    vxDLLGetEffInfo_fn* getInfo = nullptr;
 
 private:
     HMODULE handle_;

@@ -10,6 +10,7 @@
 #include "render/float_bits.h"
 #include "tests/support/expected_pattern.h"
 #include "tests/support/test_buffers.h"
+#include "tools/vfxhost/effect_request.h"
 
 // A buffer that ends right before a page nobody may touch: any read or write past
 // its last byte faults.
@@ -33,7 +34,7 @@ private:
     uint8_t* data_;
 };
 
-struct Region { int32_t left, top, width, height; };
+using vfxhost::Region;
 
 // A request whose buffers are guarded copies of the test buffers, each exactly as
 // long as the region's last row needs.
@@ -42,34 +43,24 @@ public:
     GuardedRequest(const TestBuffers& buffers, uint32_t progressBits, const Region& region)
         : needed_(static_cast<size_t>(region.top + region.height - 1) * buffers.stride +
                   static_cast<size_t>(region.left + region.width) * 3),
-          out_(needed_), va_(needed_), vb_(needed_) {
+          out_(needed_), va_(needed_), vb_(needed_),
+          request_(out_.data(), va_.data(), vb_.data(), buffers.biWidth, region.top + region.height, progressBits, region,
+                   0xCC /* host bytes the module must not read */) {
         std::memcpy(out_.data(), buffers.out.data(), needed_);
         std::memcpy(va_.data(), buffers.va.data(), needed_);
         std::memcpy(vb_.data(), buffers.vb.data(), needed_);
-        header_.biSize = sizeof header_;
-        header_.biWidth = buffers.biWidth;
-        header_.biHeight = -1;  // never read: rows are addressed in memory order
-        header_.biBitCount = 32;
-        std::memset(&frame_, 0xCC, sizeof frame_);  // host bytes the module must not read
-        frame_.outBits = out_.data();
-        frame_.frameHeader = reinterpret_cast<const tagBITMAPINFOHEADER*>(&header_);
-        frame_.fromBits = va_.data();
-        frame_.toBits = vb_.data();
-        std::memcpy(&frame_.progress, &progressBits, sizeof progressBits);
-        frame_.left = region.left;
-        frame_.top = region.top;
-        frame_.width = region.width;
-        frame_.height = region.height;
+        // Never read: rows are addressed in memory order, always 3 bytes a pixel.
+        request_.editHeader().biHeight = -1;
+        request_.editHeader().biBitCount = 32;
     }
 
-    const EffFrame* frame() const { return &frame_; }
+    const EffFrame* frame() const { return request_.frame(); }
     void copyOutputInto(TestBuffers& buffers) const { std::memcpy(buffers.out.data(), out_.data(), needed_); }
 
 private:
     size_t needed_;
     GuardedBuffer out_, va_, vb_;
-    BITMAPINFOHEADER header_{};
-    EffFrame frame_;
+    vfxhost::EffectRequest request_;
 };
 
 inline void renderThroughModule(const LoadedModule& module, TestBuffers& buffers, uint32_t progressBits,

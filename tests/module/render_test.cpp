@@ -59,35 +59,27 @@ TEST(ModuleRender, EmptyRegionsAndMissingPointersWriteNothing) {
     LoadedModule module;
     ASSERT_TRUE(module.usable());
     TestBuffers buffers(9, 6);
-    BITMAPINFOHEADER header{};
-    header.biWidth = buffers.biWidth;
-    auto request = [&](int32_t width, int32_t height) {
-        EffFrame frame{};
-        frame.outBits = buffers.out.data();
-        frame.frameHeader = reinterpret_cast<const tagBITMAPINFOHEADER*>(&header);
-        frame.fromBits = buffers.va.data();
-        frame.toBits = buffers.vb.data();
-        frame.progress = 0.5f;
-        frame.left = 1;
-        frame.top = 1;
-        frame.width = width;
-        frame.height = height;
-        return frame;
-    };
-    const struct { EffFrame frame; const char* name; } cases[] = {
-        {request(0, 3), "width 0"}, {request(4, 0), "height 0"}, {request(4, -3), "height -3"},
-        {request(-2, 3), "width -2"},
-        {[&] { EffFrame f = request(4, 3); f.frameHeader = nullptr; return f; }(), "null header"},
-        {[&] { EffFrame f = request(4, 3); f.fromBits = nullptr; return f; }(), "null Va"},
-        {[&] { EffFrame f = request(4, 3); f.toBits = nullptr; return f; }(), "null Vb"},
-        {[&] { EffFrame f = request(4, 3); f.outBits = nullptr; return f; }(), "null output"},
+    // Each case changes one thing of a request for a 4 x 3 region at 1,1.
+    const struct { void (*change)(EffFrame&); const char* name; } cases[] = {
+        {[](EffFrame& f) { f.width = 0; }, "width 0"},
+        {[](EffFrame& f) { f.height = 0; }, "height 0"},
+        {[](EffFrame& f) { f.height = -3; }, "height -3"},
+        {[](EffFrame& f) { f.width = -2; }, "width -2"},
+        {[](EffFrame& f) { f.frameHeader = nullptr; }, "null header"},
+        {[](EffFrame& f) { f.fromBits = nullptr; }, "null Va"},
+        {[](EffFrame& f) { f.toBits = nullptr; }, "null Vb"},
+        {[](EffFrame& f) { f.outBits = nullptr; }, "null output"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(module.apply(1, &c.frame, 0), 1) << c.name;
-        EXPECT_EQ(module.apply(0, &c.frame, 0), 1) << c.name;
+        vfxhost::EffectRequest request(buffers.out.data(), buffers.va.data(), buffers.vb.data(), buffers.biWidth, 6,
+                                       bitsOf(0.5f), {1, 1, 4, 3});
+        c.change(request.editFrame());
+        EXPECT_EQ(module.apply(1, request.frame(), 0), 1) << c.name;
+        EXPECT_EQ(module.apply(0, request.frame(), 0), 1) << c.name;
         EXPECT_EQ(buffers.out, buffers.initialOut) << c.name;
     }
-    const EffFrame whole = request(4, 3);
-    EXPECT_EQ(module.apply(0, &whole, 0), 1);
+    const vfxhost::EffectRequest whole(buffers.out.data(), buffers.va.data(), buffers.vb.data(), buffers.biWidth, 6,
+                                       bitsOf(0.5f), {1, 1, 4, 3});
+    EXPECT_EQ(module.apply(0, whole.frame(), 0), 1);
     EXPECT_EQ(buffers.out, buffers.initialOut) << "zero hostArg";
 }

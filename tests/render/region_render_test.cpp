@@ -8,66 +8,26 @@
 #include <vector>
 
 #include "tests/support/expected_pattern.h"
+#include "tests/support/test_buffers.h"
 
 using pebblize::RegionBuffers;
 using pebblize::renderRegion;
 
 namespace {
 
-// Packed PixelBytes-byte pixels with a margin of one row and one pixel around the
-// region and a few bytes of row padding; filled like the module's test buffers, so
-// every output pixel's source can be read back and stray writes show.
+// A region of packed PixelBytes-byte pixels with a margin of one row and one pixel
+// around it and a few bytes of row padding, so that stray writes show.
 template <size_t PixelBytes>
-struct PackedBuffers {
+struct PackedBuffers : PixelBuffers<PixelBytes> {
     PackedBuffers(int32_t width, int32_t height)
-        : width(width), height(height), stride(static_cast<int32_t>((width + 2) * PixelBytes + 3)),
-          va(static_cast<size_t>(stride) * (height + 2)), vb(va.size()), out(va.size()) {
-        for (size_t i = 0; i < va.size(); ++i) {
-            va[i] = static_cast<uint8_t>(i * 13 + 1);
-            vb[i] = va[i] ^ 0x5A;
-            out[i] = va[i] ^ 0xA5;
-        }
-        initialOut = out;
-    }
+        : PixelBuffers<PixelBytes>(static_cast<int32_t>((width + 2) * PixelBytes + 3), height + 2), width(width),
+          height(height) {}
+    RegionBuffers region() { return PixelBuffers<PixelBytes>::region(1, 1, width, height); }
+    std::vector<std::string> sources() const { return this->regionSources(1, 1, width, height); }
+    std::vector<uint8_t> regionBytes() const { return PixelBuffers<PixelBytes>::regionBytes(1, 1, width, height); }
+    bool outsideUnchanged() const { return PixelBuffers<PixelBytes>::outsideUnchanged(1, 1, width, height); }
 
-    size_t at(int32_t row, int32_t pixel) const { return static_cast<size_t>(row + 1) * stride + (pixel + 1) * PixelBytes; }
-
-    RegionBuffers region() { return {out.data() + at(0, 0), va.data() + at(0, 0), vb.data() + at(0, 0), stride, width, height}; }
-
-    std::vector<std::string> sources() const {
-        std::vector<std::string> rows;
-        for (int32_t r = 0; r < height; ++r) {
-            std::string line;
-            for (int32_t k = 0; k < width; ++k) {
-                const size_t first = at(r, k);
-                auto same = [&](const std::vector<uint8_t>& source) {
-                    return std::equal(out.begin() + first, out.begin() + first + PixelBytes, source.begin() + first);
-                };
-                line += same(va) ? 'a' : same(vb) ? 'b' : '?';
-            }
-            rows.push_back(line);
-        }
-        return rows;
-    }
-
-    std::vector<uint8_t> regionBytes() const {
-        std::vector<uint8_t> bytes;
-        for (int32_t r = 0; r < height; ++r) bytes.insert(bytes.end(), out.begin() + at(r, 0), out.begin() + at(r, width));
-        return bytes;
-    }
-
-    bool outsideUnchanged() const {
-        for (size_t i = 0; i < out.size(); ++i) {
-            const size_t row = i / stride, byte = i % stride;
-            const bool inside = row >= 1 && row <= static_cast<size_t>(height) && byte >= PixelBytes &&
-                                byte < (width + 1) * PixelBytes;
-            if (!inside && out[i] != initialOut[i]) return false;
-        }
-        return true;
-    }
-
-    int32_t width, height, stride;
-    std::vector<uint8_t> va, vb, out, initialOut;
+    int32_t width, height;
 };
 
 // Widths on both sides of the kernel's spans (48 pixels of 3 bytes, 12 of 4).

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "effect_request.h"
+
 namespace vfxhost {
 
-struct Region { int32_t left, top, width, height; };
 struct Size { int32_t width, height; };
 
 // none: whole frames; otherwise each frame is rendered as two fields, this one first.

@@ -42,8 +42,8 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
     if (!module_) {
         throw ToolError(path + ": not a loadable 32-bit plug-in module (" + systemMessage(GetLastError(), path) + ")");
     }
-    applyEffect_ = reinterpret_cast<VxDLLApplyEffectFn>(exportNamed(module_, "vxDLLApplyEffect"));
-    getEffInfo_ = reinterpret_cast<VxDLLGetEffInfoFn>(exportNamed(module_, "vxDLLGetEffInfo"));
+    applyEffect_ = reinterpret_cast<vxDLLApplyEffect_fn*>(exportNamed(module_, "vxDLLApplyEffect"));
+    getEffInfo_ = reinterpret_cast<vxDLLGetEffInfo_fn*>(exportNamed(module_, "vxDLLGetEffInfo"));
     if (!applyEffect_ || !getEffInfo_) {
         FreeLibrary(module_);
         throw ToolError(path + ": not an effect plug-in: it lacks the export " +

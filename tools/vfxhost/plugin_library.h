@@ -18,14 +18,14 @@ public:
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     const std::string& path() const { return path_; }
-    VxDLLApplyEffectFn applyEffect() const { return applyEffect_; }
-    VxDLLGetEffInfoFn getEffInfo() const { return getEffInfo_; }
+    vxDLLApplyEffect_fn* applyEffect() const { return applyEffect_; }
+    vxDLLGetEffInfo_fn* getEffInfo() const { return getEffInfo_; }
 
 private:
     std::string path_;
     HMODULE module_ = nullptr;
-    VxDLLApplyEffectFn applyEffect_ = nullptr;
-    VxDLLGetEffInfoFn getEffInfo_ = nullptr;
+    vxDLLApplyEffect_fn* applyEffect_ = nullptr;
+    vxDLLGetEffInfo_fn* getEffInfo_ = nullptr;
 };
 
 }  // namespace vfxhost
