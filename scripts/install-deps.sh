@@ -14,6 +14,7 @@ packages=(
   melt frei0r-plugins               # the real frei0r host for the end-to-end test, and a peer effect to compare
   libmlt-dev pkg-config             # the native MLT transition
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad   # frei0r plug-ins in GStreamer
+  dpkg-dev lintian                  # the Debian package: its dependencies and its check
 )
 
 missing=()

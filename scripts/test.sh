@@ -13,7 +13,7 @@ jobs=$(nproc)
 
 # Native: the core, its tests plain and under ASan/UBSan, the frei0r plug-in with its
 # tests through dlopen, in melt and in GStreamer, the native MLT transition with its
-# tests in MLT and in melt, the benchmarks' build.
+# tests in MLT and in melt, the benchmarks' build, the Debian package and its checks.
 cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" --output-on-failure -j "$jobs"
@@ -23,8 +23,8 @@ cmake -S . -B "$build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang+
 cmake --build "$build/fuzz" -j "$jobs"
 ctest --test-dir "$build/fuzz" --output-on-failure
 
-# Module: everything that ships, for 32-bit Windows; its tests run under Wine, in a
-# prefix of this build's own, set up once before the tests start.
+# Module: everything that ships, for 32-bit Windows, and its zip; its tests run under
+# Wine, in a prefix of this build's own, set up once before the tests start.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1
 cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake >/dev/null

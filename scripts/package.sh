@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Makes the releases: the Debian package for Linux editors and the zip for Windows
+# hosts, from builds of their own flavours, and prints where they are.
+# Usage: scripts/package.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/native -j "$jobs" >/dev/null
+(cd build/native && cpack >/dev/null)
+cmake -S . -B build/module -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake >/dev/null
+cmake --build build/module -j "$jobs" >/dev/null
+(cd build/module && cpack >/dev/null)
+ls -1 "$PWD"/build/native/packages/*.deb "$PWD"/build/module/packages/*.zip
