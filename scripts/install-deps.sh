@@ -15,6 +15,8 @@ packages=(
   libmlt-dev pkg-config             # the native MLT transition
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad   # frei0r plug-ins in GStreamer
   dpkg-dev lintian                  # the Debian package: its dependencies and its check
+  libobs-dev obs-studio             # the OBS transition, and the image source its test draws with
+  xvfb xauth libgl1-mesa-dri        # a headless OBS: a virtual X display and software OpenGL
 )
 
 missing=()

@@ -13,7 +13,8 @@ jobs=$(nproc)
 
 # Native: the core, its tests plain and under ASan/UBSan, the frei0r plug-in with its
 # tests through dlopen, in melt and in GStreamer, the native MLT transition with its
-# tests in MLT and in melt, the benchmarks' build, the Debian package and its checks.
+# tests in MLT and in melt, the OBS transition in a headless OBS, the benchmarks'
+# build, the Debian package and its checks.
 cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" --output-on-failure -j "$jobs"

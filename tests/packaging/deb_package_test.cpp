@@ -57,6 +57,9 @@ TEST_F(DebPackage, UnpackedItRendersInMeltThroughBothTransitions) {
     for (const fs::path& file : {fs::path("usr/lib/frei0r-1/pebblize.so"), fs::path(moduleDir).relative_path() / "libmltpebblize.so",
                                 fs::path("usr/share/mlt-7/pebblize/transition_pebblize.yml"),
                                 fs::path("usr/share/kdenlive/transitions/pebblize.xml"), fs::path("usr/share/doc/pebblize/copyright"),
+                                fs::path(moduleDir).parent_path().relative_path() / "obs-plugins/obs-pebblize.so",
+                                fs::path("usr/share/obs/obs-plugins/obs-pebblize/pebblize_transition.effect"),
+                                fs::path("usr/share/obs/obs-plugins/obs-pebblize/locale/en-US.ini"),
                                 fs::path("usr/share/doc/pebblize/README.md")}) {
         EXPECT_TRUE(fs::exists(root / file)) << file;
     }

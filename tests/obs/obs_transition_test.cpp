@@ -1,0 +1,274 @@
+// The OBS transition in a headless OBS: libobs started under Xvfb with Mesa's
+// software OpenGL, two image sources of pictures whose pixels all differ, the
+// transition between them in manual mode, and every pixel of the output read back
+// at a table of times.
+//
+// Canvas sizes: OBS 29's raw output is exact only for widths that are multiples of
+// 16 and even heights. For other widths a callback without a conversion gets frames
+// whose line size is rounded down to a multiple of 64 bytes (192 for 50 pixels of 4
+// bytes), and one with a conversion gets them through libswscale's generic path,
+// which goes through 4:2:0 YUV and averages colour; odd heights take that path too.
+// Pictures of any size draw exactly onto such a canvas, so the test uses 48x32 and
+// 80x34 canvases, neither a multiple of 3 in height, 80 not in width either.
+#include <gtest/gtest.h>
+#include <obs-module.h>
+#include <obs.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/progress.h"
+#include "tests/support/child_process.h"
+#include "tests/support/expected_pattern.h"
+#include "tests/support/test_paths.h"
+#include "tools/imaging/bmp_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// On the command line: the built module, its data folder, OBS's plug-in folder and
+// OBS's plug-in data folder.
+const std::string& modulePathArg() { return testPath(0); }
+const std::string& moduleDataArg() { return testPath(1); }
+const std::string& obsPluginsArg() { return testPath(2); }
+const std::string& obsPluginDataArg() { return testPath(3); }
+
+// The latest output frame, BGRA, as OBS hands it to a raw video callback.
+class FrameGrab {
+public:
+    static void onFrame(void* param, video_data* frame) { static_cast<FrameGrab*>(param)->take(frame); }
+
+    // A frame rendered at least `after` frames after now.
+    std::vector<uint8_t> next(int after) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const long target = frames_ + after;
+        if (!arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return frames_ >= target; })) return {};
+        return pixels_;
+    }
+    void resize(uint32_t width, uint32_t height) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        width_ = width;
+        height_ = height;
+    }
+
+private:
+    void take(video_data* frame) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pixels_.resize(size_t(width_) * height_ * 4);
+        for (uint32_t y = 0; y < height_; ++y) {
+            std::memcpy(&pixels_[size_t(y) * width_ * 4], frame->data[0] + size_t(y) * frame->linesize[0], size_t(width_) * 4);
+        }
+        ++frames_;
+        arrived_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<uint8_t> pixels_;
+    uint32_t width_ = 0, height_ = 0;
+    long frames_ = 0;
+};
+
+FrameGrab grab;
+
+// OBS started once for the whole program, with the image source module and ours
+// loaded one by one (loading all modules needs OBS's Qt front end).
+class HeadlessObs : public testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(obs_startup("en-US", nullptr, nullptr));
+        resetVideo(48, 32);
+        const obs_audio_info audio{48000, SPEAKERS_STEREO};
+        ASSERT_TRUE(obs_reset_audio(&audio));
+        for (const auto& [module, data] : {std::pair{obsPluginsArg() + "/image-source.so", obsPluginDataArg() + "/image-source"},
+                                           std::pair{fs::absolute(modulePathArg()).string(), moduleDataArg()}}) {
+            obs_module_t* loaded = nullptr;
+            ASSERT_EQ(obs_open_module(&loaded, module.c_str(), data.c_str()), MODULE_SUCCESS) << module;
+            ASSERT_TRUE(obs_init_module(loaded)) << module;
+        }
+    }
+    void TearDown() override {
+        obs_remove_raw_video_callback(FrameGrab::onFrame, &grab);
+        obs_shutdown();
+    }
+
+    // A canvas of this size, output the same size, BGRA, with no scaling. OBS takes
+    // a new size only while no output (the frame callback included) is attached.
+    static void resetVideo(uint32_t width, uint32_t height) {
+        static bool attached = false;
+        if (attached) obs_remove_raw_video_callback(FrameGrab::onFrame, &grab);
+        obs_video_info video{};
+        video.graphics_module = "libobs-opengl";
+        video.fps_num = 60;
+        video.fps_den = 1;
+        video.base_width = video.output_width = width;
+        video.base_height = video.output_height = height;
+        video.output_format = VIDEO_FORMAT_BGRA;
+        video.gpu_conversion = true;
+        video.colorspace = VIDEO_CS_709;
+        video.range = VIDEO_RANGE_FULL;
+        video.scale_type = OBS_SCALE_POINT;
+        ASSERT_EQ(obs_reset_video(&video), OBS_VIDEO_SUCCESS) << width << "x" << height;
+        grab.resize(width, height);
+        obs_add_raw_video_callback(nullptr, FrameGrab::onFrame, &grab);
+        attached = true;
+    }
+};
+
+const testing::Environment* const kObs = testing::AddGlobalTestEnvironment(new HeadlessObs);
+
+// Pictures whose every pixel differs from every other, in either picture.
+pebblize::Picture pictureA(int32_t width, int32_t height) {
+    pebblize::Picture picture(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* bgr = picture.pixel(x, y);
+            bgr[0] = static_cast<uint8_t>(x * 3);
+            bgr[1] = static_cast<uint8_t>(y * 7);
+            bgr[2] = static_cast<uint8_t>(40 + x + y);
+        }
+    }
+    return picture;
+}
+pebblize::Picture pictureB(int32_t width, int32_t height) {
+    pebblize::Picture picture(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* bgr = picture.pixel(x, y);
+            bgr[0] = static_cast<uint8_t>(250 - x * 3);
+            bgr[1] = static_cast<uint8_t>(200 - y * 5);
+            bgr[2] = static_cast<uint8_t>(x * y);
+        }
+    }
+    return picture;
+}
+
+obs_source_t* imageSource(const fs::path& file, const char* name) {
+    obs_data_t* settings = obs_data_create();
+    obs_data_set_string(settings, "file", file.c_str());
+    obs_source_t* source = obs_source_create("image_source", name, settings, nullptr);
+    obs_data_release(settings);
+    return source;
+}
+
+// What the canvas shows with this source as the output, a few frames on.
+std::vector<uint8_t> shown(obs_source_t* source) {
+    obs_set_output_source(0, source);
+    return grab.next(6);
+}
+
+// The transition between two pictures, with what OBS shows for each alone; a pixel
+// of the transition must be one of those two, as the pattern says.
+class Scene {
+public:
+    Scene(const fs::path& fileA, const fs::path& fileB) : a_(imageSource(fileA, "a")), b_(imageSource(fileB, "b")) {
+        aAlone = shown(a_);
+        bAlone = shown(b_);
+        transition_ = obs_source_create("pebblize_transition", "pebblize", nullptr, nullptr);
+        obs_transition_set(transition_, a_);
+        obs_set_output_source(0, transition_);
+        obs_transition_set_manual_torque(transition_, 0, 0);
+        obs_transition_start(transition_, OBS_TRANSITION_MODE_MANUAL, 0, b_);
+    }
+    ~Scene() {
+        obs_set_output_source(0, nullptr);
+        obs_source_release(transition_);
+        obs_source_release(a_);
+        obs_source_release(b_);
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    std::vector<uint8_t> at(float time) {
+        obs_transition_set_manual_time(transition_, time);
+        return grab.next(6);
+    }
+
+    std::vector<uint8_t> aAlone, bAlone;
+
+private:
+    obs_source_t* a_;
+    obs_source_t* b_;
+    obs_source_t* transition_ = nullptr;
+};
+
+// The first pixel, if any, where the frame is not the pattern at this level over the
+// two pictures as OBS shows them alone.
+std::string firstWrongPixel(const std::vector<uint8_t>& frame, const Scene& scene, int32_t level, uint32_t width,
+                            uint32_t height) {
+    if (frame.size() != size_t(width) * height * 4) return "no frame";
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = (size_t(y) * width + x) * 4;
+            const auto& source = expectedSource(0, level, int32_t(y), int32_t(x)) == 'b' ? scene.bAlone : scene.aAlone;
+            if (!std::equal(frame.begin() + at, frame.begin() + at + 4, source.begin() + at)) {
+                return std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+    }
+    return "";
+}
+
+const float kTimes[] = {0.0f, 0.05f, 0.1f, 0.35f, 0.5f, 0.7f, 0.9f, 0.999f};
+
+}  // namespace
+
+TEST(ObsTransition, RegistersWithItsDisplayName) {
+    EXPECT_STREQ(obs_source_get_display_name("pebblize_transition"), "Pebblize");
+}
+
+TEST(ObsTransition, EveryPixelIsAsOrBsAsTheTileSaysAtEveryTime) {
+    const fs::path work = fs::temp_directory_path() / ("pebblize-obs-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    for (const auto& [width, height] : {std::pair{48u, 32u}, std::pair{80u, 34u}}) {
+        HeadlessObs::resetVideo(width, height);
+        const pebblize::Picture a = pictureA(int32_t(width), int32_t(height)), b = pictureB(int32_t(width), int32_t(height));
+        pebblize::writeBmp((work / "a.bmp").string(), a);
+        pebblize::writeBmp((work / "b.bmp").string(), b);
+        Scene scene(work / "a.bmp", work / "b.bmp");
+        // Opaque pictures arrive byte for byte: no sRGB decoding on the way.
+        ASSERT_EQ(scene.aAlone.size(), size_t(width) * height * 4);
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* shownPixel = &scene.aAlone[(size_t(y) * width + x) * 4];
+                ASSERT_TRUE(std::equal(shownPixel, shownPixel + 3, a.pixel(int32_t(x), int32_t(y))))
+                    << "picture A at " << x << "," << y << " on " << width << "x" << height;
+            }
+        }
+        // The level comes from the CPU: 0.7 shows six pixels of nine, not seven.
+        for (float time : kTimes) {
+            EXPECT_EQ(firstWrongPixel(scene.at(time), scene, pebblize::revealLevel(time), width, height), "")
+                << "time " << time << ", " << width << "x" << height;
+        }
+    }
+    fs::remove_all(work);
+}
+
+TEST(ObsTransition, AHalfTransparentPictureShowsAsOBSShowsItAlone) {
+    // A's alpha halved: OBS composites it over the canvas as it does without a
+    // transition, and the transition shows exactly that wherever A shows.
+    const fs::path work = fs::temp_directory_path() / ("pebblize-obs-alpha-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    HeadlessObs::resetVideo(48, 32);
+    pebblize::writeBmp((work / "a.bmp").string(), pictureA(48, 32));
+    pebblize::writeBmp((work / "b.bmp").string(), pictureB(48, 32));
+    ASSERT_EQ(runProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", (work / "a.bmp").string(), "-vf",
+                          "format=rgba,colorchannelmixer=aa=0.5", (work / "a.png").string()},
+                         work / "ffmpeg.log"),
+              0)
+        << contentsOf(work / "ffmpeg.log");
+    Scene scene(work / "a.png", work / "b.bmp");
+    EXPECT_NE(scene.aAlone, scene.bAlone);
+    for (float time : {0.0f, 0.35f, 0.7f}) {
+        EXPECT_EQ(firstWrongPixel(scene.at(time), scene, pebblize::revealLevel(time), 48, 32), "") << "time " << time;
+    }
+    fs::remove_all(work);
+}
