@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "render/progress.h"
 #include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/melt_scene.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
 
@@ -22,31 +21,6 @@ namespace fs = std::filesystem;
 // A frame size that is a multiple of 3 in neither direction, and 21 frames, so that
 // progress steps by 0.05 and every level shows.
 constexpr int32_t kWidth = 50, kHeight = 31, kLastFrame = 20;
-constexpr uint8_t kVaColour[3] = {0x20, 0x80, 0xC0};  // red, green, blue
-constexpr uint8_t kVbColour[3] = {0xD0, 0x40, 0x10};
-
-std::string colourClip(const uint8_t (&rgb)[3]) {
-    char name[32];
-    std::snprintf(name, sizeof name, "color:0x%02x%02x%02xff", rgb[0], rgb[1], rgb[2]);
-    return name;
-}
-
-// 'a' where a pixel has Va's colour, 'b' where it has Vb's, '?' elsewhere; a string
-// per row from the top.
-std::vector<std::string> sourcesOf(const pebblize::Picture& picture) {
-    std::vector<std::string> rows;
-    for (int32_t y = 0; y < picture.height; ++y) {
-        std::string row;
-        for (int32_t x = 0; x < picture.width; ++x) {
-            const uint8_t* bgr = picture.pixel(x, y);
-            auto is = [&](const uint8_t (&rgb)[3]) { return bgr[0] == rgb[2] && bgr[1] == rgb[1] && bgr[2] == rgb[0]; };
-            row += is(kVaColour) ? 'a' : is(kVbColour) ? 'b' : '?';
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // What frame i must show: melt animates progress linearly, i / 20 at frame i.
 std::vector<std::string> expectedSources(int frame) {
     const float progress = pebblize::nearestFloat(frame / double{kLastFrame});
@@ -68,15 +42,11 @@ TEST(Melt, RendersTheTransitionFrameByFrame) {
         const fs::path out = fs::absolute(std::string("melt_frames") + (*threads ? "_threads1" : ""));
         fs::remove_all(out);
         fs::create_directories(out);
-        std::ofstream(out / "profile") << "description=pebblize test\nframe_rate_num=25\nframe_rate_den=1\n"
-                                       << "width=" << kWidth << "\nheight=" << kHeight << "\nprogressive=1\n"
-                                       << "sample_aspect_num=1\nsample_aspect_den=1\n"
-                                       << "display_aspect_num=" << kWidth << "\ndisplay_aspect_den=" << kHeight
-                                       << "\ncolorspace=709\n";
+        writeMeltProfile(out / "profile", kWidth, kHeight);
         const std::string last = std::to_string(kLastFrame);
         std::vector<std::string> arguments = {
             melt, "-profile", (out / "profile").string(),
-            colourClip(kVaColour), "out=" + last, "-track", colourClip(kVbColour), "out=" + last,
+            colourClip(kMeltVaColour), "out=" + last, "-track", colourClip(kMeltVbColour), "out=" + last,
             "-transition", "frei0r.pebblize", "in=0", "out=" + last, "a_track=0", "b_track=1",
             "progress=0=0;" + last + "=1"};
         if (*threads) arguments.push_back(threads);

@@ -16,6 +16,7 @@
 #include "render/progress.h"
 #include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/melt_scene.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
 
@@ -25,15 +26,6 @@ namespace fs = std::filesystem;
 
 // Frames 0 to 29; B starts at frame 10, and the transition covers frames 10 to 29.
 constexpr int kWidth = 50, kHeight = 31, kFirst = 10, kLast = 29;
-constexpr uint8_t kVaColour[3] = {0x20, 0x80, 0xC0};  // red, green, blue
-constexpr uint8_t kVbColour[3] = {0xD0, 0x40, 0x10};
-
-std::string colourClip(const uint8_t (&rgb)[3]) {
-    char name[32];
-    std::snprintf(name, sizeof name, "color:0x%02x%02x%02xff", rgb[0], rgb[1], rgb[2]);
-    return name;
-}
-
 class MeltWithTheModule : public testing::Test {
 protected:
     void SetUp() override {
@@ -41,11 +33,7 @@ protected:
                                             testing::UnitTest::GetInstance()->current_test_info()->name());
         linkModuleRepository(out_ / "modules", testPath(2), testPath(0));
         setenv("MLT_REPOSITORY", (out_ / "modules").c_str(), 1);
-        std::ofstream(out_ / "profile") << "description=pebblize test\nframe_rate_num=25\nframe_rate_den=1\n"
-                                        << "width=" << kWidth << "\nheight=" << kHeight << "\nprogressive=1\n"
-                                        << "sample_aspect_num=1\nsample_aspect_den=1\n"
-                                        << "display_aspect_num=" << kWidth << "\ndisplay_aspect_den=" << kHeight
-                                        << "\ncolorspace=709\n";
+        writeMeltProfile(out_ / "profile", kWidth, kHeight);
     }
     void TearDown() override { fs::remove_all(out_); }
 
@@ -53,8 +41,8 @@ protected:
     void runMelt(const std::vector<std::string>& consumer) {
         std::vector<std::string> arguments = {
             testPath(1), "-profile", (out_ / "profile").string(),
-            colourClip(kVaColour), "out=" + std::to_string(kLast), "-track", "-blank", std::to_string(kFirst - 1),
-            colourClip(kVbColour), "out=" + std::to_string(kLast - kFirst),
+            colourClip(kMeltVaColour), "out=" + std::to_string(kLast), "-track", "-blank", std::to_string(kFirst - 1),
+            colourClip(kMeltVbColour), "out=" + std::to_string(kLast - kFirst),
             "-transition", "pebblize", "in=" + std::to_string(kFirst), "out=" + std::to_string(kLast), "a_track=0", "b_track=1",
             "-consumer"};
         arguments.insert(arguments.end(), consumer.begin(), consumer.end());
@@ -79,17 +67,7 @@ TEST_F(MeltWithTheModule, RunsByItselfAcrossTheOverlap) {
     for (int frame = 0; frame <= kLast; ++frame) {
         char name[32];
         std::snprintf(name, sizeof name, "frame%02d.bmp", frame + 1);  // the files count from 1
-        const pebblize::Picture picture = pebblize::readBmp((out_ / name).string());
-        std::vector<std::string> sources;
-        for (int32_t y = 0; y < picture.height; ++y) {
-            std::string row;
-            for (int32_t x = 0; x < picture.width; ++x) {
-                const uint8_t* bgr = picture.pixel(x, y);
-                auto is = [&](const uint8_t (&rgb)[3]) { return bgr[0] == rgb[2] && bgr[1] == rgb[1] && bgr[2] == rgb[0]; };
-                row += is(kVaColour) ? 'a' : is(kVbColour) ? 'b' : '?';
-            }
-            sources.push_back(row);
-        }
+        const std::vector<std::string> sources = sourcesOf(pebblize::readBmp((out_ / name).string()));
         EXPECT_EQ(sources, expectedRegionSources(0, levelAt(frame), kWidth, kHeight)) << "frame " << frame;
     }
 }

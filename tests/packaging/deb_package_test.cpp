@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "tests/mlt/module_repository.h"
 #include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/melt_scene.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
 
@@ -77,26 +77,18 @@ TEST_F(DebPackage, UnpackedItRendersInMeltThroughBothTransitions) {
     EXPECT_NE(listed.find("  - pebblize\n"), std::string::npos) << listed;
     EXPECT_NE(listed.find("  - frei0r.pebblize\n"), std::string::npos) << listed;
 
-    std::ofstream(work_ / "profile") << "description=package test\nframe_rate_num=25\nframe_rate_den=1\nwidth=32\nheight=20\n"
-                                     << "progressive=1\nsample_aspect_num=1\nsample_aspect_den=1\ndisplay_aspect_num=32\n"
-                                     << "display_aspect_den=20\ncolorspace=709\n";
+    writeMeltProfile(work_ / "profile", 32, 20);
     const int32_t level = pebblize::revealLevel(pebblize::nearestFloat(0.55));
     for (const char* service : {"pebblize", "frei0r.pebblize"}) {
         const fs::path frame = work_ / (std::string(service) + ".bmp");
-        ASSERT_EQ(runProgram({melt, "-profile", (work_ / "profile").string(), "color:0x2080c0ff", "out=0", "-track",
-                              "color:0xd04010ff", "out=0", "-transition", service, "in=0", "out=0", "a_track=0", "b_track=1",
+        ASSERT_EQ(runProgram({melt, "-profile", (work_ / "profile").string(), colourClip(kMeltVaColour), "out=0", "-track",
+                              colourClip(kMeltVbColour), "out=0", "-transition", service, "in=0", "out=0", "a_track=0", "b_track=1",
                               "progress=0.55", "-consumer", "avformat:" + frame.string(), "vcodec=bmp", "pix_fmt=bgr24",
                               "frames=1"},
                              log),
                   0)
             << contentsOf(log);
-        const pebblize::Picture picture = pebblize::readBmp(frame.string());
-        std::vector<std::string> sources;
-        for (int32_t y = 0; y < picture.height; ++y) {
-            std::string row;
-            for (int32_t x = 0; x < picture.width; ++x) row += picture.pixel(x, y)[2] == 0x20 ? 'a' : picture.pixel(x, y)[2] == 0xD0 ? 'b' : '?';
-            sources.push_back(row);
-        }
+        const std::vector<std::string> sources = sourcesOf(pebblize::readBmp(frame.string()));
         EXPECT_EQ(sources, expectedRegionSources(0, level, 32, 20)) << service;
     }
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/imaging/picture.h"
+
+// What the tests that run melt share: two colour clips, a small progressive profile,
+// and telling which clip each pixel of a rendered frame shows.
+
+inline constexpr uint8_t kMeltVaColour[3] = {0x20, 0x80, 0xC0};  // red, green, blue
+inline constexpr uint8_t kMeltVbColour[3] = {0xD0, 0x40, 0x10};
+
+// The colour producer's resource for an opaque clip of this colour.
+std::string colourClip(const uint8_t (&rgb)[3]);
+
+// A profile of width x height pixels, square, progressive, 25 frames a second.
+void writeMeltProfile(const std::filesystem::path& file, int width, int height);
+
+// 'a' where a pixel has Va's colour, 'b' where it has Vb's, '?' elsewhere; a string
+// per row from the top.
+std::vector<std::string> sourcesOf(const pebblize::Picture& picture);
