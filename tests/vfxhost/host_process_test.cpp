@@ -157,6 +157,8 @@ TEST_F(HostProcess, HostileInputEndsInAClearMessageAndWritesNothing) {
         {with(render, {"--size", "30000x30000"}), 1, {"--size: unusable size 30000 x 30000"}},
         {with(render, {"--size", "20000x20000"}), 1, {"--size 20000x20000: not enough memory for"}},
         {with(render, {"--size", "640000x480", "--sheet", at("sheet.bmp")}), 1, {"--size 640000x480: not enough memory for"}},
+        {with(render, {"--size", "65536x43691", "--frames", "4291", "--sheet", at("sheet.bmp")}), 1,
+         {"--size: unusable size 65536 x 43691"}},
         {{"bench", plugin, "--size", "65536x43691"}, 1, {"--size: unusable size 65536 x 43691"}},
         {{"bench", plugin, "--size", "20000x20000"}, 1, {"--size 20000x20000: not enough memory for"}},
         // BMP files whose headers the file cannot back.
