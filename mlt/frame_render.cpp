@@ -12,7 +12,7 @@ namespace {
 // streaming the output past it pays only once A, B and the output no longer fit:
 // from 16 MiB of output (4K in 4:2:2 and larger). At 1080p, cached stores measured
 // 1.1x to 1.15x faster in melt, at 4K streamed ones slightly faster.
-constexpr int64_t kStreamedFromBytes = int64_t{16} << 20;
+constexpr int64_t kFreshImagesStreamedFromBytes = int64_t{16} << 20;
 
 struct Slice {
     int index, count;
@@ -21,12 +21,18 @@ struct Slice {
     int take(int rows, int& start) const { return split(count, index, rows, &start); }
 };
 
+// The time at which the frame lines of this parity show: the frame's, or their
+// field's, the field of even lines being the top one.
+float progressOfLines(const FrameTiming& timing, bool evenLines) {
+    return !timing.interlaced || evenLines == timing.topFieldFirst ? timing.first : timing.later;
+}
+
 // A plane of whole pixels or 4:2:2 pairs, rendered where A's own buffer is the output.
 template <typename Layout>
 void renderPlane(uint8_t* a, const uint8_t* b, int32_t stride, int32_t width, int32_t height, const FrameTiming& timing,
                  const Slice& slice) {
     const int64_t outputBytes = static_cast<int64_t>(Layout::rowBytes(static_cast<size_t>(width))) * height;
-    const Stores stores = outputBytes >= kStreamedFromBytes ? Stores::Streamed : Stores::Cached;
+    const Stores stores = storesFor(outputBytes, kFreshImagesStreamedFromBytes);
     if (!timing.interlaced) {
         int start = 0;
         const int rows = slice.take(height, start);
@@ -38,11 +44,10 @@ void renderPlane(uint8_t* a, const uint8_t* b, int32_t stride, int32_t width, in
     // the frame line each row holds.
     for (int32_t parity = 0; parity < 2; ++parity) {
         const bool even = parity == 0;
-        const float progress = even == timing.topFieldFirst ? timing.first : timing.later;
         int start = 0;
         const int rows = slice.take(even ? (height + 1) / 2 : height / 2, start);
         const int64_t at = (2 * int64_t{start} + parity) * stride;
-        renderRegion<Layout>({a + at, a + at, b + at, 2 * stride, width, rows, start}, progress,
+        renderRegion<Layout>({a + at, a + at, b + at, 2 * stride, width, rows, start}, progressOfLines(timing, even),
                              even ? EvenLines : OddLines, stores);
     }
 }
@@ -52,24 +57,11 @@ void renderChromaPlane(uint8_t* a, const uint8_t* b, int32_t samples, int32_t ro
     int start = 0;
     const int count = slice.take(rows, start);
     const int64_t at = int64_t{start} * samples;
-    // Even lines belong to the top field.
-    const float even = !timing.interlaced || timing.topFieldFirst ? timing.first : timing.later;
-    const float odd = !timing.interlaced || !timing.topFieldFirst ? timing.first : timing.later;
-    renderChroma420({a + at, a + at, b + at, samples, samples, start, count}, even, odd);
+    renderChroma420({a + at, a + at, b + at, samples, samples, start, count}, progressOfLines(timing, true),
+                    progressOfLines(timing, false));
 }
 
 }  // namespace
-
-int64_t imageBytes(ImageFormat format, int32_t width, int32_t height) {
-    const int64_t pixels = int64_t{width} * height;
-    switch (format) {
-    case ImageFormat::Rgba: return 4 * pixels;
-    case ImageFormat::Rgb: return 3 * pixels;
-    case ImageFormat::Yuv422: return 2 * pixels;
-    case ImageFormat::Yuv420p: return pixels + 2 * int64_t{width / 2} * (height / 2);
-    }
-    return 0;
-}
 
 void renderFrameSlice(const FrameImages& frame, const FrameTiming& timing, int index, int count, SliceRows sliceRows) {
     const int32_t w = frame.width, h = frame.height;

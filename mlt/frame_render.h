@@ -40,7 +40,4 @@ using SliceRows = int (*)(int count, int index, int rows, int* start);
 // is chosen for the whole plane's size, not the slice's.
 void renderFrameSlice(const FrameImages& frame, const FrameTiming& timing, int index, int count, SliceRows sliceRows);
 
-// The bytes of an image of this format and size, as the transition addresses it.
-int64_t imageBytes(ImageFormat format, int32_t width, int32_t height);
-
 }  // namespace pebblize::mlt

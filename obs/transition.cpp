@@ -13,7 +13,6 @@ struct Transition {
     gs_eparam_t* textureB;
     gs_eparam_t* size;
     gs_eparam_t* level;
-    gs_eparam_t* rows[3];
 };
 
 const char* name(void*) { return obs_module_text("PebblizeTransition"); }
@@ -36,9 +35,15 @@ void* create(obs_data_t*, obs_source_t* source) {
     transition->textureB = gs_effect_get_param_by_name(effect, "tex_b");
     transition->size = gs_effect_get_param_by_name(effect, "size");
     transition->level = gs_effect_get_param_by_name(effect, "level");
-    transition->rows[0] = gs_effect_get_param_by_name(effect, "reveal_row0");
-    transition->rows[1] = gs_effect_get_param_by_name(effect, "reveal_row1");
-    transition->rows[2] = gs_effect_get_param_by_name(effect, "reveal_row2");
+    // The tile's thresholds never change: set once, they stay with the effect.
+    const char* rows[3] = {"reveal_row0", "reveal_row1", "reveal_row2"};
+    obs_enter_graphics();
+    for (int row = 0; row < 3; ++row) {
+        vec4 thresholds;
+        vec4_set(&thresholds, float(RevealMatrix[row][0]), float(RevealMatrix[row][1]), float(RevealMatrix[row][2]), 0);
+        gs_effect_set_vec4(gs_effect_get_param_by_name(effect, rows[row]), &thresholds);
+    }
+    obs_leave_graphics();
     return transition;
 }
 
@@ -57,11 +62,6 @@ void drawPattern(void* data, gs_texture_t* a, gs_texture_t* b, float time, uint3
     // The level comes from the core's exact rule: on the GPU, 10 x 0.7f would round to
     // 7 where the rule gives 6.
     gs_effect_set_int(transition->level, revealLevel(time));
-    for (int row = 0; row < 3; ++row) {
-        vec4 thresholds;
-        vec4_set(&thresholds, float(RevealMatrix[row][0]), float(RevealMatrix[row][1]), float(RevealMatrix[row][2]), 0);
-        gs_effect_set_vec4(transition->rows[row], &thresholds);
-    }
     vec2 size;
     vec2_set(&size, float(cx), float(cy));
     gs_effect_set_vec2(transition->size, &size);

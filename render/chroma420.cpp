@@ -10,17 +10,19 @@ namespace pebblize {
 void renderChroma420(const ChromaRegion& region, float evenLinesProgress, float oddLinesProgress) {
     if (region.samples <= 0 || region.rows <= 0) return;
     const int32_t levels[2] = {revealLevel(evenLinesProgress), revealLevel(oddLinesProgress)};
-    for (int32_t r = 0; r < region.rows; ++r) {
-        const int64_t chromaRow = int64_t{region.firstRow} + r;
-        // How many of a block's four pixels show Vb, for the sample's column mod 3.
-        int vbPixels[3] = {};
-        for (int64_t line = 2 * chromaRow; line < 2 * chromaRow + 2; ++line) {
-            const int level = levels[line % 2];
+    // How many of a block's four pixels show Vb, by chroma row mod 3 (its lines 2j and
+    // 2j + 1 mod 3) and the sample's column mod 3; once a call, as the rows repeat.
+    int vbPixelsOf[3][3] = {};
+    for (int rowClass = 0; rowClass < 3; ++rowClass) {
+        for (int line = 2 * rowClass; line < 2 * rowClass + 2; ++line) {
             for (int sample = 0; sample < 3; ++sample) {
-                vbPixels[sample] += showsVb(level, FullFrame, static_cast<int>(line % 3), (2 * sample) % 3);
-                vbPixels[sample] += showsVb(level, FullFrame, static_cast<int>(line % 3), (2 * sample + 1) % 3);
+                vbPixelsOf[rowClass][sample] += showsVb(levels[line % 2], FullFrame, line % 3, (2 * sample) % 3);
+                vbPixelsOf[rowClass][sample] += showsVb(levels[line % 2], FullFrame, line % 3, (2 * sample + 1) % 3);
             }
         }
+    }
+    for (int32_t r = 0; r < region.rows; ++r) {
+        const int* vbPixels = vbPixelsOf[(int64_t{region.firstRow} + r) % 3];
         const int64_t at = static_cast<int64_t>(r) * region.rowStride;
         uint8_t* out = region.out + at;
         const uint8_t* va = region.va + at;

@@ -5,9 +5,9 @@
 // A chroma plane (U or V) of 4:2:0 pictures, filled from the same plane of Va and Vb.
 namespace pebblize {
 
-// Chroma rows of a picture of lumaWidth x lumaHeight pixels: sample i of chroma row j
-// stands for the 2 x 2 block of pixels at lines 2j and 2j + 1, columns 2i and 2i + 1.
-// The pointers are at chroma row firstRow, rows rows are filled.
+// Chroma rows of a picture: sample i of chroma row j stands for the 2 x 2 block of
+// pixels at lines 2j and 2j + 1, columns 2i and 2i + 1. The pointers are at chroma row
+// firstRow (0 or more), and rows rows are filled.
 struct ChromaRegion {
     uint8_t* out;
     const uint8_t* va;

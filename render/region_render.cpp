@@ -18,7 +18,9 @@ bool showsVb(int32_t level, int32_t fieldMode, int rowClass, int column) {
     }
 }
 
-Stores storesFor(int64_t outputBytes) { return outputBytes >= kStreamedFromBytes ? Stores::Streamed : Stores::Cached; }
+Stores storesFor(int64_t outputBytes, int64_t streamedFromBytes) {
+    return outputBytes >= streamedFromBytes ? Stores::Streamed : Stores::Cached;
+}
 
 template <typename Layout>
 void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode) {

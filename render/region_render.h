@@ -50,9 +50,10 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
 // Streamed from 2 MiB of output up: about the share of the last-level cache that one
 // thread of a many-core machine can count on. Beyond it, stores through the cache
 // only evict the sources on their way in; below it, the output is still in cache
-// for whatever reads it next. Any value from 1 to 3 MiB measured the same.
+// for whatever reads it next. Any value from 1 to 3 MiB measured the same. A host
+// whose sources are known to be in cache already may stream from further up.
 inline constexpr int64_t kStreamedFromBytes = int64_t{2} << 20;
-Stores storesFor(int64_t outputBytes);
+Stores storesFor(int64_t outputBytes, int64_t streamedFromBytes = kStreamedFromBytes);
 
 // Whether the pixels k with k mod 3 == column of the region rows r with r mod 3 ==
 // rowClass show Vb at this level. The matrix row follows the frame line that the

@@ -72,7 +72,7 @@ TEST(ContactSheet, ATileIsEachFrameOrTheRoundedMeanOfItsBlocks) {
             for (int channel = 0; channel < 3; ++channel) frame.pixel(x, y)[channel] = static_cast<uint8_t>(x % 2 + 2 * y + channel);
         }
     }
-    pebblize::ContactSheet sheet(frame.width, frame.height, 1);
+    pebblize::ContactSheet sheet(pebblize::sheetLayout(frame.width, frame.height, 1));
     ASSERT_EQ(sheet.layout().shrink, 2);
     sheet.place(0, frame);
     const pebblize::Picture& picture = sheet.picture();
@@ -85,7 +85,7 @@ TEST(ContactSheet, ATileIsEachFrameOrTheRoundedMeanOfItsBlocks) {
 
     pebblize::Picture small(5, 4);
     for (size_t i = 0; i < small.bytes.size(); ++i) small.bytes[i] = static_cast<uint8_t>(i);
-    pebblize::ContactSheet exact(5, 4, 3);
+    pebblize::ContactSheet exact(pebblize::sheetLayout(5, 4, 3));
     exact.place(2, small);
     for (int32_t y = 0; y < 4; ++y) {
         EXPECT_EQ(std::memcmp(exact.picture().pixel(4, 4 + 4 + 4 + y), small.pixel(0, y), 15), 0) << "row " << y;

@@ -33,8 +33,7 @@ SheetLayout sheetLayout(int32_t frameWidth, int32_t frameHeight, int32_t frames)
     return layout;
 }
 
-ContactSheet::ContactSheet(int32_t frameWidth, int32_t frameHeight, int32_t frames)
-    : layout_(sheetLayout(frameWidth, frameHeight, frames)), sheet_(layout_.width, layout_.height) {
+ContactSheet::ContactSheet(const SheetLayout& layout) : layout_(layout), sheet_(layout.width, layout.height) {
     std::fill(sheet_.bytes.begin(), sheet_.bytes.end(), kGround);
 }
 

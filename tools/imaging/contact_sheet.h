@@ -26,7 +26,7 @@ SheetLayout sheetLayout(int32_t frameWidth, int32_t frameHeight, int32_t frames)
 // one frame are ever held. A shrunk tile's pixel is the rounded mean of its block.
 class ContactSheet {
 public:
-    ContactSheet(int32_t frameWidth, int32_t frameHeight, int32_t frames);  // allocates the whole sheet
+    explicit ContactSheet(const SheetLayout& layout);  // allocates the whole sheet
     void place(int32_t index, const Picture& frame);
     const SheetLayout& layout() const { return layout_; }
     const Picture& picture() const { return sheet_; }

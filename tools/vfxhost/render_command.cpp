@@ -144,7 +144,7 @@ void runRender(const std::vector<std::string>& words, std::ostream& out, std::os
         const pebblize::SheetLayout layout = pebblize::sheetLayout(va.width, va.height, frames);
         pebblize::allocating("--sheet " + options.sheet,
                              "a " + std::to_string(layout.width) + " x " + std::to_string(layout.height) + " contact sheet",
-                             [&] { sheet.emplace(va.width, va.height, frames); });
+                             [&] { sheet.emplace(layout); });
     }
 
     const MadeFolder folder(options.outDir);
