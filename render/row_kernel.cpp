@@ -3,27 +3,28 @@
 #include <cstring>
 #include <numeric>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "byte_vectors.h"
 
 namespace pebblize {
 namespace {
 
-#if defined(__SSE2__)
+#if PEBBLIZE_BYTE_VECTORS
 
-constexpr size_t kVector = 16;
+using vectors::Bytes;
+using vectors::load;
+using vectors::store;
+constexpr size_t kVector = vectors::kBytes;
 constexpr size_t kLine = 64;
 // Far enough ahead for memory to answer before the loop arrives, near enough that
 // the lines are still in cache when it does.
 constexpr size_t kPrefetchDistance = 1024;
 
-__m128i load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-
 template <bool Aligned>
-__m128i loadMask(const uint8_t* at) {
-    return Aligned ? _mm_load_si128(reinterpret_cast<const __m128i*>(at)) : load(at);
+Bytes loadMask(const uint8_t* at) {
+    return Aligned ? vectors::loadAligned(at) : load(at);
 }
+
+void prefetch(const uint8_t* at) { __builtin_prefetch(at, 0, 3); }
 
 // A row's bytes, a vector at a time, for the vector at a byte offset whose masks
 // start at phase: copied from one source...
@@ -31,8 +32,8 @@ struct Copied {
     static constexpr bool kOverlapSafe = true;
     const uint8_t* from;
     template <bool MaskAligned>
-    __m128i at(size_t offset, size_t /*phase*/) const { return load(from + offset); }
-    void prefetch(size_t offset) const { _mm_prefetch(reinterpret_cast<const char*>(from + offset), _MM_HINT_T0); }
+    Bytes at(size_t offset, size_t /*phase*/) const { return load(from + offset); }
+    void prefetchAt(size_t offset) const { prefetch(from + offset); }
 };
 
 // ...or chosen byte by byte from both, or, with Means, some bytes the rounded mean of
@@ -47,27 +48,22 @@ struct Selected {
     const uint8_t* takeVb;
     const uint8_t* takeMean;
     template <bool MaskAligned>
-    __m128i at(size_t offset, size_t phase) const {
-        const __m128i fromVa = load(va + offset);
-        const __m128i fromVb = load(vb + offset);
-        // Va with the bits in which Vb differs flipped, only where Vb is taken.
-        const __m128i chosen =
-            _mm_xor_si128(fromVa, _mm_and_si128(_mm_xor_si128(fromVa, fromVb), loadMask<MaskAligned>(takeVb + phase)));
+    Bytes at(size_t offset, size_t phase) const {
+        const Bytes fromVa = load(va + offset);
+        const Bytes fromVb = load(vb + offset);
+        const Bytes chosen = vectors::select(loadMask<MaskAligned>(takeVb + phase), fromVa, fromVb);
         if constexpr (!Means) return chosen;
-        const __m128i mean = _mm_avg_epu8(fromVa, fromVb);  // (a + b + 1) / 2
-        return _mm_xor_si128(chosen, _mm_and_si128(_mm_xor_si128(chosen, mean), loadMask<MaskAligned>(takeMean + phase)));
+        return vectors::select(loadMask<MaskAligned>(takeMean + phase), chosen, vectors::roundedMean(fromVa, fromVb));
     }
     uint8_t byteAt(size_t offset, size_t phase) const {
         if (Means && takeMean[phase]) return static_cast<uint8_t>((va[offset] + vb[offset] + 1) / 2);
         return takeVb[phase] ? vb[offset] : va[offset];
     }
-    void prefetch(size_t offset) const {
-        _mm_prefetch(reinterpret_cast<const char*>(va + offset), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(vb + offset), _MM_HINT_T0);
+    void prefetchAt(size_t offset) const {
+        prefetch(va + offset);
+        prefetch(vb + offset);
     }
 };
-
-void store(uint8_t* at, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value); }
 
 // Bytes [begin, end) of the row, at least one vector's worth, with ordinary
 // unaligned stores; the last vector may overlap the one before it where the source
@@ -106,10 +102,9 @@ template <size_t Period, typename Source>
 [[gnu::noinline]] void streamLines(uint8_t* out, size_t begin, size_t end, Source source) {
     size_t phase = begin % Period;
     for (size_t offset = begin; offset < end; offset += kLine) {
-        source.prefetch(offset + kPrefetchDistance);
+        source.prefetchAt(offset + kPrefetchDistance);
         for (size_t part = 0; part < kLine; part += kVector) {
-            _mm_stream_si128(reinterpret_cast<__m128i*>(out + offset + part),
-                             source.template at<false>(offset + part, phase + part));
+            vectors::storeStreamed(out + offset + part, source.template at<false>(offset + part, phase + part));
         }
         phase += kLine;
         if (phase >= Period) phase -= Period;
@@ -121,7 +116,7 @@ template <size_t Period, typename Source>
 // would be shorter), so that no ordinary store touches a streamed line.
 template <size_t Period, size_t Span, typename Source>
 [[gnu::always_inline]] inline void storeRow(uint8_t* out, size_t bytes, Source source, Stores stores) {
-    if (stores == Stores::Streamed) {
+    if (vectors::kStreamedStores && stores == Stores::Streamed) {
         const size_t misalignment = reinterpret_cast<uintptr_t>(out) % kLine;
         size_t head = misalignment == 0 ? 0 : kLine - misalignment;
         if (head != 0 && head < kVector) head += kLine;
@@ -147,17 +142,17 @@ template <size_t Period, size_t Span, typename Source>
 template <typename Layout>
 void writeRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_t bytes, const RowPattern<Layout>& pattern,
               [[maybe_unused]] Stores stores) {
-#if defined(__SSE2__)
+#if PEBBLIZE_BYTE_VECTORS
     constexpr size_t kPeriod = RowPattern<Layout>::kPeriod;
     constexpr size_t kSpan = std::lcm(Layout::kPeriodBytes, kVector);
 #endif
     if (pattern.source != RowSource::Mixed) {
         const uint8_t* source = pattern.source == RowSource::AllVb ? vb : va;
         if (out == source) return;  // rendering into that source's own buffer
-#if defined(__SSE2__)
+#if PEBBLIZE_BYTE_VECTORS
         // Streamed regions copy in the same loop shape: a C runtime copy's cached
         // rows among streamed ones cost more than they save.
-        if (stores == Stores::Streamed && bytes >= kVector) {
+        if (vectors::kStreamedStores && stores == Stores::Streamed && bytes >= kVector) {
             return storeRow<kPeriod, kSpan>(out, bytes, Copied{source}, stores);
         }
 #endif
@@ -174,21 +169,22 @@ void writeRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_t bytes, 
             out[bytes + 1] = u;
         }
     }
-#if defined(__SSE2__)
+#if PEBBLIZE_BYTE_VECTORS
     if (bytes >= kVector) {
         return storeRow<kPeriod, kSpan>(out, bytes, Selected<Layout::kMeans>{va, vb, pattern.takeVb, pattern.takeMean},
                                         stores);
     }
 #endif
-    for (size_t i = 0; i < bytes; ++i) {
-        const bool mean = Layout::kMeans && pattern.takeMean[Layout::kMeans ? i : 0];
-        out[i] = mean ? static_cast<uint8_t>((va[i] + vb[i] + 1) / 2) : pattern.takeVb[i] ? vb[i] : va[i];
+    // The masks are spelled out over one period and a line: read at the byte's phase.
+    for (size_t i = 0, phase = 0; i < bytes; ++i, phase = phase + 1 == Layout::kPeriodBytes ? 0 : phase + 1) {
+        const bool mean = Layout::kMeans && pattern.takeMean[Layout::kMeans ? phase : 0];
+        out[i] = mean ? static_cast<uint8_t>((va[i] + vb[i] + 1) / 2) : pattern.takeVb[phase] ? vb[i] : va[i];
     }
 }
 
 void finishStreamedRows() {
-#if defined(__SSE2__)
-    _mm_sfence();
+#if PEBBLIZE_BYTE_VECTORS
+    vectors::fenceStreamed();
 #endif
 }
 

@@ -19,9 +19,10 @@ constexpr size_t kGuard = 80;  // bytes on either side of a row that no write ma
 
 // Row widths in pixels around every edge the kernel has: shorter than a vector, a
 // head or tail that must widen by a line, one line and a few, whole mask periods
-// (576 bytes of 3-byte pixels, 192 of 4-byte ones and of 4:2:2 pairs) and beyond;
-// odd widths end 4:2:2 rows in a lone pixel.
-const int32_t kWidths[] = {1, 4, 5, 6, 15, 16, 21, 22, 27, 33, 43, 48, 49, 64, 97, 150, 201};
+// (576 bytes of 3-byte pixels, 192 of 4-byte ones and of 4:2:2 pairs) and beyond,
+// past the masks' spelled-out length in every layout; odd widths end 4:2:2 rows in a
+// lone pixel.
+const int32_t kWidths[] = {1, 4, 5, 6, 15, 16, 21, 22, 27, 33, 43, 48, 49, 64, 97, 150, 201, 301};
 
 enum class Output { Own, IntoVa, IntoVb };
 
