@@ -17,6 +17,9 @@ packages=(
   dpkg-dev lintian                  # the Debian package: its dependencies and its check
   libobs-dev obs-studio             # the OBS transition, and the image source its test draws with
   xvfb xauth libgl1-mesa-dri        # a headless OBS: a virtual X display and software OpenGL
+  g++-aarch64-linux-gnu qemu-user   # the aarch64 flavour, run under emulation
+  libc6:arm64 libstdc++6:arm64      # ... its package's dependencies, as dpkg-shlibdeps looks them up
+  libbenchmark-dev:arm64            # ... and its benchmark's library
 )
 
 missing=()
@@ -32,9 +35,9 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-fi
+for architecture in i386 arm64; do
+  dpkg --print-foreign-architectures | grep -qx "$architecture" || dpkg --add-architecture "$architecture"
+done
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -8,16 +8,22 @@ scripts/install-deps.sh
 
 build=build
 # Only this script's own folders: build/fuzz-long, the long fuzzing runs' corpus, stays.
-rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/wineprefix"
+rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/aarch64" "$build/wineprefix"
 jobs=$(nproc)
 
-# Native: the core, its tests plain and under ASan/UBSan, the frei0r plug-in with its
-# tests through dlopen, in melt and in GStreamer, the native MLT transition with its
-# tests in MLT and in melt, the OBS transition in a headless OBS, the benchmarks'
-# build, the Debian package and its checks.
+# Native: the core, its tests plain, under ASan/UBSan and without vector instructions,
+# the frei0r plug-in with its tests through dlopen, in melt and in GStreamer, the
+# native MLT transition with its tests in MLT and in melt, the OBS transition in a
+# headless OBS, the benchmarks' build, the Debian package and its checks.
 cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" --output-on-failure -j "$jobs"
+
+# aarch64: the core with its tests, the frei0r plug-in with its tests, the benchmarks'
+# build and the Debian package, the tests under qemu-user.
+cmake -S . -B "$build/aarch64" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake >/dev/null
+cmake --build "$build/aarch64" -j "$jobs"
+ctest --test-dir "$build/aarch64" --output-on-failure -j "$jobs"
 
 # The differential fuzzer, built with clang: a short bounded run.
 cmake -S . -B "$build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPEBBLIZE_FUZZER=ON >/dev/null

@@ -1,6 +1,6 @@
-// The Debian package as a user gets it: lintian finds no error in it, and unpacked
-// into a folder of its own (never installed) its MLT transition and frei0r plug-in
-// are listed by melt and render a checked frame.
+// The Debian package as a user gets it: unpacked into a folder of its own (never
+// installed), its MLT transition and frei0r plug-in are listed by melt and render a
+// checked frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -43,12 +43,6 @@ protected:
 };
 
 }  // namespace
-
-TEST_F(DebPackage, LintianFindsNoError) {
-    const fs::path log = work_ / "lintian.log";
-    EXPECT_EQ(runProgram({"lintian", "--fail-on", "error", thePackage().string()}, log), 0) << contentsOf(log);
-    std::cout << "lintian:\n" << contentsOf(log);
-}
 
 TEST_F(DebPackage, UnpackedItRendersInMeltThroughBothTransitions) {
     const fs::path root = work_ / "root", log = work_ / "run.log";

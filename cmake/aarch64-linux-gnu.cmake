@@ -1,0 +1,12 @@
+# Cross-compiles the Linux plug-ins for 64-bit ARM with Debian's cross compiler and
+# runs what it builds under qemu-user, with the cross compiler's own C and C++
+# runtimes. Libraries from Debian's arm64 packages (multiarch) are found in their
+# aarch64-linux-gnu folders.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
+
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
