@@ -14,5 +14,5 @@ void f0r_update2(f0r_instance_t instance, double /*time*/, const uint32_t* infra
     const pebblize::RegionBuffers frame{reinterpret_cast<uint8_t*>(outframe), reinterpret_cast<const uint8_t*>(inframe1),
                                         reinterpret_cast<const uint8_t*>(inframe2), mixer.width * 4, mixer.width,
                                         mixer.height};
-    pebblize::renderRegion<pebblize::WholePixels<4>>(frame, pebblize::nearestFloat(mixer.progress), pebblize::FullFrame);
+    pebblize::renderRegion<pebblize::WholePixels<4>>(frame, pebblize::saturatedProgress(mixer.progress), pebblize::FullFrame);
 }

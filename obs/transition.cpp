@@ -60,8 +60,8 @@ void drawPattern(void* data, gs_texture_t* a, gs_texture_t* b, float time, uint3
     // Early and late in a switch a scene may not be drawn yet: nothing is shown then.
     if (!a || !b) return;
     // The level comes from the core's exact rule: on the GPU, 10 x 0.7f would round to
-    // 7 where the rule gives 6.
-    gs_effect_set_int(transition->level, revealLevel(time));
+    // 7 where the rule gives 6. A time outside 0 to 1 shows A or B whole.
+    gs_effect_set_int(transition->level, revealLevel(saturatedProgress(time)));
     vec2 size;
     vec2_set(&size, float(cx), float(cy));
     gs_effect_set_vec2(transition->size, &size);

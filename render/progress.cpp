@@ -47,6 +47,18 @@ float nearestFloat(double progress) {
     return floatFromBits(sign | (exponentBase + static_cast<uint32_t>(kept)));
 }
 
+float saturatedProgress(double progress) {
+    uint64_t bits;
+    std::memcpy(&bits, &progress, sizeof bits);
+    constexpr uint64_t kDoubleSign = uint64_t{1} << 63;
+    constexpr uint64_t kDoubleInfinity = uint64_t{0x7FF} << 52;
+    constexpr uint64_t kDoubleOne = uint64_t{0x3FF} << 52;
+    // Positive doubles order as their bit patterns; NaNs lie above infinity.
+    if ((bits & kDoubleSign) != 0 || (bits & ~kDoubleSign) > kDoubleInfinity) return 0.0f;
+    if (bits >= kDoubleOne) return 1.0f;
+    return nearestFloat(progress);
+}
+
 bool showsVaWhole(float progress) {
     const uint32_t bits = bitsOf(progress);
     return (bits & ~kSignBit) == 0 || isNaN(bits);

@@ -13,6 +13,11 @@ namespace pebblize {
 // values give infinities, NaNs stay NaNs (quiet, with the payload's high bits).
 float nearestFloat(double progress);
 
+// A host's progress taken to [0, 1], for hosts whose progress has no wider meaning:
+// 1 at or above 1, +infinity included; 0 at or below 0, -infinity and every NaN
+// included; between them, the nearest float.
+float saturatedProgress(double progress);
+
 // True where progress compares equal to 0.0 or unordered with it: +0, -0 and every NaN.
 bool showsVaWhole(float progress);
 

@@ -50,10 +50,10 @@ struct PicturePair {
     }
 
     // The frame the plug-in must give: each pixel whole from the picture whose colour
-    // the 3-byte core put there.
+    // the 3-byte core put there at the progress taken to 0 to 1.
     std::vector<uint32_t> expectedFrame(double progress) const {
         std::vector<uint8_t> va3 = rgb(va), vb3 = rgb(vb), out3(va3.size(), 0);
-        pebblize::renderTransition({out3.data(), va3.data(), vb3.data(), width, pebblize::nearestFloat(progress), 0, 0,
+        pebblize::renderTransition({out3.data(), va3.data(), vb3.data(), width, pebblize::saturatedProgress(progress), 0, 0,
                                     width, height},
                                    pebblize::FullFrame);
         std::vector<uint32_t> expected(va.size());
@@ -121,8 +121,9 @@ TEST_F(Frei0rPlugin, ProgressStartsAtZeroAndReadsBackAsSet) {
 }
 
 TEST_F(Frei0rPlugin, FramesEqualTheModuleCoreAtEveryStepAndSize) {
+    const double infinity = std::numeric_limits<double>::infinity();
     const double progresses[] = {0.0, std::numeric_limits<double>::quiet_NaN(), 0.05, 0.1, 0.3, 0.5, 0.7, 0.9,
-                                 0.95, 0.999, 1.0, 1.5, -0.25, 1e300};
+                                 0.95, 0.999, 1.0, 1.5, -0.25, 1e300, infinity, 3e8, 2.2e8, -3e8, -infinity};
     const struct { int32_t width, height; } sizes[] = {{1, 1}, {2, 5}, {7, 4}, {12, 3}, {13, 11}, {50, 2}, {1, 9}};
     for (const auto& size : sizes) {
         PicturePair pictures(size.width, size.height);

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -248,6 +249,24 @@ TEST(ObsTransition, EveryPixelIsAsOrBsAsTheTileSaysAtEveryTime) {
             EXPECT_EQ(firstWrongPixel(scene.at(time), scene, pebblize::revealLevel(time), width, height), "")
                 << "time " << time << ", " << width << "x" << height;
         }
+    }
+    fs::remove_all(work);
+}
+
+TEST(ObsTransition, TimesOutsideZeroToOneShowOneSceneWhole) {
+    const fs::path work = fs::temp_directory_path() / ("pebblize-obs-times-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    HeadlessObs::resetVideo(48, 32);
+    pebblize::writeBmp((work / "a.bmp").string(), pictureA(48, 32));
+    pebblize::writeBmp((work / "b.bmp").string(), pictureB(48, 32));
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct { float time; bool showsB; } times[] = {
+        {1e30f, true}, {infinity, true}, {3e8f, true}, {2.2e8f, true}, {-3e8f, false},
+        {-2.2e8f, false}, {-infinity, false}, {std::numeric_limits<float>::quiet_NaN(), false}};
+    for (const auto& t : times) {
+        // A transition of its own each: OBS ends one once its time reaches 1.
+        Scene scene(work / "a.bmp", work / "b.bmp");
+        EXPECT_TRUE(scene.at(t.time) == (t.showsB ? scene.bAlone : scene.aAlone)) << "time " << t.time;
     }
     fs::remove_all(work);
 }

@@ -156,3 +156,20 @@ TEST(Progress, NearestFloatIsTheDefaultConversionInEveryRoundingMode) {
         EXPECT_EQ(mismatches, 0u) << "rounding mode " << mode;
     }
 }
+
+TEST(Progress, SaturatedProgressTakesAnyDoubleToZeroToOne) {
+    const double infinity = doubleFromBits(0x7FF0000000000000u);
+    const struct { double progress; uint32_t expected; const char* name; } cases[] = {
+        {0.7, bitsOf(0.7f), "0.7: the nearest float, level 6"}, {0.35, bitsOf(0.35f), "0.35"},
+        {1.0, bitsOf(1.0f), "1"}, {1.0000000001, bitsOf(1.0f), "just above 1"}, {3e8, bitsOf(1.0f), "3e8"},
+        {1e30, bitsOf(1.0f), "1e30"}, {infinity, bitsOf(1.0f), "+infinity"},
+        {0.0, 0u, "0"}, {-0.0, 0u, "-0, as +0"}, {-1e-300, 0u, "just below 0"}, {-3e8, 0u, "-3e8"},
+        {-infinity, 0u, "-infinity"}, {doubleFromBits(0x7FF8000000000000u), 0u, "quiet NaN"},
+        {doubleFromBits(0xFFF0000000000001u), 0u, "negative signalling NaN"},
+        {doubleFromBits(0x7FF0000000000001u), 0u, "signalling NaN"},
+        {1e-300, 0u, "a double below every float: 0, showing A"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bitsOf(pebblize::saturatedProgress(c.progress)), c.expected) << c.name;
+    }
+}
