@@ -52,16 +52,23 @@ void renderPlane(uint8_t* a, const uint8_t* b, int32_t stride, int32_t width, in
     }
 }
 
-void renderChromaPlane(uint8_t* a, const uint8_t* b, int32_t samples, int32_t rows, const FrameTiming& timing,
+// A chroma plane of a picture of pixelColumns x pixelLines pixels.
+void renderChromaPlane(uint8_t* a, const uint8_t* b, int32_t pixelColumns, int32_t pixelLines, const FrameTiming& timing,
                        const Slice& slice) {
+    const int32_t samples = pixelColumns / 2 + pixelColumns % 2;
     int start = 0;
-    const int count = slice.take(rows, start);
+    const int count = slice.take(pixelLines / 2 + pixelLines % 2, start);
     const int64_t at = int64_t{start} * samples;
-    renderChroma420({a + at, a + at, b + at, samples, samples, start, count}, progressOfLines(timing, true),
-                    progressOfLines(timing, false));
+    renderChroma420({a + at, a + at, b + at, samples, pixelColumns, pixelLines, start, count},
+                    progressOfLines(timing, true), progressOfLines(timing, false));
 }
 
 }  // namespace
+
+int64_t yuv420pBytes(int32_t width, int32_t height, ChromaPlanes planes) {
+    const int64_t roundUp = planes == ChromaPlanes::RoundedUp ? 1 : 0;
+    return int64_t{width} * height + 2 * ((width + roundUp) / 2) * ((height + roundUp) / 2);
+}
 
 void renderFrameSlice(const FrameImages& frame, const FrameTiming& timing, int index, int count, SliceRows sliceRows) {
     const int32_t w = frame.width, h = frame.height;
@@ -73,9 +80,12 @@ void renderFrameSlice(const FrameImages& frame, const FrameTiming& timing, int i
     case ImageFormat::Yuv422: renderPlane<PackedYuv422>(frame.a, frame.b, 2 * w, w, h, timing, slice); break;
     case ImageFormat::Yuv420p: {
         renderPlane<WholePixels<1>>(frame.a, frame.b, w, w, h, timing, slice);
-        const int64_t luma = int64_t{w} * h, chroma = int64_t{w / 2} * (h / 2);
+        // Whole blocks only: the chroma of a picture one pixel smaller where the size is odd.
+        const bool roundedUp = frame.chromaPlanes == ChromaPlanes::RoundedUp;
+        const int32_t columns = roundedUp ? w : w & ~1, lines = roundedUp ? h : h & ~1;
+        const int64_t luma = int64_t{w} * h, chroma = (yuv420pBytes(w, h, frame.chromaPlanes) - luma) / 2;
         for (const int64_t plane : {luma, luma + chroma}) {
-            renderChromaPlane(frame.a + plane, frame.b + plane, w / 2, h / 2, timing, slice);
+            renderChromaPlane(frame.a + plane, frame.b + plane, columns, lines, timing, slice);
         }
         break;
     }

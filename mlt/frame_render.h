@@ -10,13 +10,23 @@ enum class ImageFormat {
     Rgba,     // 4 bytes a pixel, alpha in the pixel
     Rgb,      // 3 bytes a pixel
     Yuv422,   // packed Y0 U Y1 V
-    Yuv420p,  // planes: Y, then U and V at half width and half height (whole 2 x 2 blocks)
+    Yuv420p,  // planes: Y, then U, then V right after U, at half width and half height
 };
+
+// How 4:2:0 chroma planes are sized at odd widths and heights.
+enum class ChromaPlanes {
+    RoundedUp,    // (w + 1) / 2 x (h + 1) / 2 samples, as libav lays them out
+    WholeBlocks,  // w / 2 x h / 2: only the whole 2 x 2 blocks, which any 4:2:0 image holds
+};
+
+// How many bytes a 4:2:0 image of these planes takes.
+int64_t yuv420pBytes(int32_t width, int32_t height, ChromaPlanes planes);
 
 // Both frames' images, of one format and size. The alpha planes, one byte a pixel,
 // are both there or both absent; for rgba the alpha is in the pixels.
 struct FrameImages {
     ImageFormat format;
+    ChromaPlanes chromaPlanes;  // for Yuv420p
     int32_t width, height;
     uint8_t* a;        // Va's image, rendered into
     const uint8_t* b;  // Vb's

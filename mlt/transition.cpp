@@ -3,6 +3,7 @@
 // caller asked for, and renders A's image into the output, sliced as "threads" says.
 #include <framework/mlt.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame_render.h"
@@ -44,7 +45,41 @@ FrameTiming timingOf(mlt_transition transition, mlt_frame frame) {
                                  : mlt_service_profile(MLT_TRANSITION_SERVICE(transition))->progressive != 0;
     // MLT's default field order is the lower field first.
     const bool topFieldFirst = mlt_properties_get_int(frameProperties, "consumer.top_field_first") == 1;
-    return {nearestFloat(now), nearestFloat(later), !progressive, topFieldFirst};
+    return {saturatedProgress(now), saturatedProgress(later), !progressive, topFieldFirst};
+}
+
+// The bytes MLT keeps with a frame's image, 0 where it does not know them.
+int64_t imageAllocation(mlt_frame frame, const uint8_t* image) {
+    int size = 0;
+    const void* data = mlt_properties_get_data(MLT_FRAME_PROPERTIES(frame), "image", &size);
+    return data == image ? size : 0;
+}
+
+// libav's chroma planes where both images as allocated hold them (MLT's converter and
+// its avformat producer make them); else the whole blocks, which never reach past a
+// 4:2:0 image of any layout.
+ChromaPlanes chromaPlanesOf(int64_t aBytes, int64_t bBytes, int32_t width, int32_t height) {
+    const int64_t roundedUp = yuv420pBytes(width, height, ChromaPlanes::RoundedUp);
+    return aBytes >= roundedUp && bBytes >= roundedUp ? ChromaPlanes::RoundedUp : ChromaPlanes::WholeBlocks;
+}
+
+// The slices "threads" asks for, taken into the range the description states (0, one
+// a thread of MLT's slice pool, to 256), with a warning where it had to be, and to no
+// more than there are rows.
+constexpr int kMostThreads = 256;
+
+int sliceCount(mlt_transition transition, int rows) {
+    mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
+    const int asked = mlt_properties_get_int(properties, "threads");
+    const int threads = std::clamp(asked, 0, kMostThreads);
+    // Once a value, not once a frame.
+    if (threads != asked && !(mlt_properties_get(properties, "_threads_warned") &&
+                              mlt_properties_get_int(properties, "_threads_warned") == asked)) {
+        mlt_properties_set_int(properties, "_threads_warned", asked);
+        mlt_log_warning(MLT_TRANSITION_SERVICE(transition), "threads=%d is outside 0 to %d; using %d\n", asked,
+                        kMostThreads, threads);
+    }
+    return std::clamp(threads == 0 ? mlt_slices_count_normal() : threads, 1, std::max(rows, 1));
 }
 
 struct SliceJob {
@@ -90,7 +125,11 @@ int getImage(mlt_frame aFrame, uint8_t** image, mlt_image_format* format, int* w
         return 0;
     }
 
-    FrameImages frame{native, *width, *height, *image, bImage, nullptr, nullptr};
+    const ChromaPlanes chromaPlanes = native == ImageFormat::Yuv420p
+                                          ? chromaPlanesOf(imageAllocation(aFrame, *image), imageAllocation(bFrame, bImage),
+                                                           *width, *height)
+                                          : ChromaPlanes::WholeBlocks;
+    FrameImages frame{native, chromaPlanes, *width, *height, *image, bImage, nullptr, nullptr};
     // Alpha planes follow the same choice; a frame without one counts as opaque.
     const int64_t alphaBytes = int64_t{*width} * *height;
     uint8_t* opaqueB = nullptr;
@@ -109,12 +148,12 @@ int getImage(mlt_frame aFrame, uint8_t** image, mlt_image_format* format, int* w
     }
 
     const FrameTiming timing = timingOf(transition, aFrame);
-    const int threads = mlt_properties_get_int(MLT_TRANSITION_PROPERTIES(transition), "threads");
-    if (threads == 1 || threads < 0) {
+    const int slices = sliceCount(transition, *height);
+    if (slices == 1) {
         renderFrameSlice(frame, timing, 0, 1, mlt_slices_size_slice);
     } else {
         SliceJob job{&frame, &timing};
-        mlt_slices_run_normal(threads == 0 ? mlt_slices_count_normal() : threads, renderSlice, &job);
+        mlt_slices_run_normal(slices, renderSlice, &job);
     }
     if (opaqueB) mlt_pool_release(opaqueB);
     return 0;

@@ -65,3 +65,15 @@ TEST(Melt, RendersTheTransitionFrameByFrame) {
         }
     }
 }
+
+TEST(Melt, ProgressOutsideZeroToOneShowsOneClipWhole) {
+    ASSERT_EQ(setenv("FREI0R_PATH", fs::absolute(testPath(0)).parent_path().c_str(), 1), 0);
+    const fs::path out = fs::absolute("melt_progress_beyond_range");
+    fs::remove_all(out);
+    fs::create_directories(out);
+    for (const auto& c : kProgressBeyondRange) {
+        EXPECT_EQ(meltTransitionFrame(testPath(1), out, 12, 7, "frei0r.pebblize", {std::string("progress=") + c.value}, 1, 0),
+                  wholeClip(c.shows, 12, 7))
+            << "progress=" << c.value;
+    }
+}

@@ -103,3 +103,44 @@ TEST_F(MeltWithTheModule, RendersYuv422AsTheConsumerAsksByDefault) {
         EXPECT_EQ(wrong, "") << "frame " << frame;
     }
 }
+
+TEST_F(MeltWithTheModule, ProgressOutsideZeroToOneShowsOneClipWhole) {
+    for (const auto& c : kProgressBeyondRange) {
+        EXPECT_EQ(meltTransitionFrame(testPath(1), out_, 12, 7, "pebblize", {std::string("progress=") + c.value}, 1, 0),
+                  wholeClip(c.shows, 12, 7))
+            << "progress=" << c.value;
+    }
+    EXPECT_EQ(meltTransitionFrame(testPath(1), out_, 12, 7, "pebblize", {"progress=0=0;9=inf"}, 10, 5), wholeClip('b', 12, 7))
+        << "keyframes 0=0;9=inf";
+}
+
+TEST_F(MeltWithTheModule, ThreadsOutsideTheirRangeAreTakenIntoIt) {
+    const int32_t level = pebblize::revealLevel(pebblize::nearestFloat(0.55));
+    for (const char* threads : {"0", "-1", "2147483647"}) {
+        EXPECT_EQ(meltTransitionFrame(testPath(1), out_, 12, 7, "pebblize", {"progress=0.55", std::string("threads=") + threads},
+                                      1, 0),
+                  expectedRegionSources(0, level, 12, 7))
+            << "threads=" << threads;
+        const bool outside = threads[0] != '0';
+        EXPECT_EQ(contentsOf(out_ / "melt.log").find("is outside 0 to 256") != std::string::npos, outside)
+            << "threads=" << threads << ":\n" << contentsOf(out_ / "melt.log");
+    }
+}
+
+TEST_F(MeltWithTheModule, QueryFindsTheDescriptionBesideTheLinkedModulesFile) {
+    // The repository holds a link to the module and no description.
+    const fs::path log = out_ / "query.log";
+    ASSERT_EQ(runProgram({testPath(1), "-query", "transition=pebblize"}, log), 0) << contentsOf(log);
+    EXPECT_NE(contentsOf(log).find("identifier: pebblize"), std::string::npos) << contentsOf(log);
+
+    // A copy of the module with no description beside it or in MLT's data folder: a warning.
+    fs::create_directories(out_ / "copy");
+    fs::copy_file(testPath(0), out_ / "copy" / fs::path(testPath(0)).filename());
+    linkModuleRepository(out_ / "modules", testPath(2), out_ / "copy" / fs::path(testPath(0)).filename());
+    fs::create_directories(out_ / "data");
+    setenv("MLT_DATA", (out_ / "data").c_str(), 1);
+    const int status = runProgram({testPath(1), "-query", "transition=pebblize"}, log);
+    unsetenv("MLT_DATA");
+    EXPECT_EQ(status, 0) << contentsOf(log);
+    EXPECT_NE(contentsOf(log).find("pebblize: no description of the transition"), std::string::npos) << contentsOf(log);
+}

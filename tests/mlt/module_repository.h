@@ -3,7 +3,8 @@
 #include <filesystem>
 
 // A folder for MLT_REPOSITORY (or mlt_factory_init): links to every module of the
-// system's folder and to the built module with its description beside it. MLT takes
-// such a folder instead of its own, not in addition.
+// system's folder but an installed copy of ours, and to the built module, whose
+// description MLT then finds beside the link's target. MLT takes such a folder
+// instead of its own, not in addition.
 void linkModuleRepository(const std::filesystem::path& folder, const std::filesystem::path& systemModules,
                           const std::filesystem::path& module);

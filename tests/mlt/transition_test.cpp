@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,24 +54,33 @@ const testing::Environment* const kMlt = testing::AddGlobalTestEnvironment(new M
 
 struct Image {
     int width = 0, height = 0;
+    bool chromaRoundedUp = false;  // yuv420p: planes of (w + 1) / 2 x (h + 1) / 2 samples
+    int64_t allocation = 0;        // the bytes MLT keeps with the image, 0 where unknown
     std::vector<uint8_t> bytes, alpha;
 };
 
-// Bytes of an image as the transition lays it out: 4:2:0 chroma planes of whole 2 x 2
-// blocks, U right after Y and V right after U.
-size_t imageBytes(mlt_image_format format, int width, int height) {
+// The samples a row and rows of 4:2:0 chroma planes: libav's, or whole blocks only.
+int chromaSamples(int pixels, bool roundedUp) { return roundedUp ? (pixels + 1) / 2 : pixels / 2; }
+
+int64_t roundedUpYuv420pBytes(int width, int height) {
+    return int64_t{width} * height + 2 * int64_t{chromaSamples(width, true)} * chromaSamples(height, true);
+}
+
+size_t imageBytes(mlt_image_format format, int width, int height, bool chromaRoundedUp) {
     const size_t pixels = size_t(width) * height;
     switch (format) {
     case mlt_image_rgba: return 4 * pixels;
     case mlt_image_rgb: return 3 * pixels;
     case mlt_image_yuv422: return 2 * pixels;
-    default: return pixels + 2 * size_t(width / 2) * (height / 2);
+    default: return pixels + 2 * size_t(chromaSamples(width, chromaRoundedUp)) * chromaSamples(height, chromaRoundedUp);
     }
 }
 
 using Properties = std::map<std::string, std::string>;
 
-Image imageOf(mlt_frame frame, mlt_image_format format, int width, int height) {
+// The image of a frame in this format; 4:2:0 chroma as laid out where its allocation
+// holds libav's planes, or as the caller knows it is.
+Image imageOf(mlt_frame frame, mlt_image_format format, int width, int height, bool chromaRoundedUp = false) {
     uint8_t* data = nullptr;
     mlt_image_format got = format;
     Image image;
@@ -79,7 +89,10 @@ Image imageOf(mlt_frame frame, mlt_image_format format, int width, int height) {
     EXPECT_EQ(mlt_frame_get_image(frame, &data, &got, &image.width, &image.height, 0), 0);
     EXPECT_EQ(got, format);
     if (!data || got != format) return image;
-    image.bytes.assign(data, data + imageBytes(format, image.width, image.height));
+    int size = 0;
+    if (mlt_properties_get_data(MLT_FRAME_PROPERTIES(frame), "image", &size) == data) image.allocation = size;
+    image.chromaRoundedUp = chromaRoundedUp || image.allocation >= roundedUpYuv420pBytes(image.width, image.height);
+    image.bytes.assign(data, data + imageBytes(format, image.width, image.height, image.chromaRoundedUp));
     int alphaBytes = 0;
     if (const uint8_t* alpha = mlt_frame_get_alpha_size(frame, &alphaBytes)) {
         image.alpha.assign(alpha, alpha + std::min<size_t>(alphaBytes, size_t(image.width) * image.height));
@@ -87,10 +100,71 @@ Image imageOf(mlt_frame frame, mlt_image_format format, int width, int height) {
     return image;
 }
 
-// Two colour clips of 21 frames on two tracks, a transition over all of them.
+// Clips of pictures of their own, laid out as producers do: rgb, which MLT's
+// converter turns into what the transition asks for, or yuv420p with libav's chroma
+// planes or with only whole blocks' (MLT's colour producer), the allocation kept with
+// the image as producers keep it.
+enum class PictureLayout { Rgb, Yuv420pRoundedUp, Yuv420pWholeBlocks };
+
+int pictureImage(mlt_frame frame, uint8_t** image, mlt_image_format* format, int* width, int* height, int) {
+    mlt_properties producer = MLT_PRODUCER_PROPERTIES(static_cast<mlt_producer>(mlt_frame_pop_service(frame)));
+    const auto layout = static_cast<PictureLayout>(mlt_properties_get_int(producer, "_layout"));
+    const int seed = mlt_properties_get_int(producer, "_seed");
+    *width = mlt_properties_get_int(producer, "_width");
+    *height = mlt_properties_get_int(producer, "_height");
+    const int64_t pixels = int64_t{*width} * *height;
+    const int64_t size = layout == PictureLayout::Rgb                ? 3 * pixels
+                         : layout == PictureLayout::Yuv420pRoundedUp ? roundedUpYuv420pBytes(*width, *height)
+                                                                     : pixels * 3 / 2;
+    // MLT's converter reads a little past an rgb picture for the chroma of odd sizes'
+    // last blocks: those bytes are set too, so that each conversion gives the same.
+    const int64_t allocated = size + (layout == PictureLayout::Rgb ? 64 : 0);
+    auto* data = static_cast<uint8_t*>(mlt_pool_alloc(static_cast<int>(allocated)));
+    for (int64_t n = 0; n < allocated; ++n) data[n] = static_cast<uint8_t>(n * (7 + 2 * seed) + 40 * seed + 1);
+    mlt_frame_set_image(frame, data, static_cast<int>(size), mlt_pool_release);
+    *image = data;
+    *format = layout == PictureLayout::Rgb ? mlt_image_rgb : mlt_image_yuv420p;
+    return 0;
+}
+
+int pictureFrame(mlt_producer producer, mlt_frame_ptr frame, int) {
+    *frame = mlt_frame_init(MLT_PRODUCER_SERVICE(producer));
+    mlt_properties properties = MLT_FRAME_PROPERTIES(*frame);
+    mlt_properties_set_int(properties, "width", mlt_properties_get_int(MLT_PRODUCER_PROPERTIES(producer), "_width"));
+    mlt_properties_set_int(properties, "height", mlt_properties_get_int(MLT_PRODUCER_PROPERTIES(producer), "_height"));
+    mlt_frame_set_position(*frame, mlt_producer_position(producer));
+    mlt_frame_push_service(*frame, producer);
+    mlt_frame_push_get_image(*frame, pictureImage);
+    mlt_producer_prepare_next(producer);
+    return 0;
+}
+
+mlt_producer pictureClip(mlt_profile profile, PictureLayout layout, int seed) {
+    mlt_producer producer = mlt_producer_new(profile);
+    producer->get_frame = pictureFrame;
+    mlt_properties properties = MLT_PRODUCER_PROPERTIES(producer);
+    mlt_properties_set_int(properties, "_layout", static_cast<int>(layout));
+    mlt_properties_set_int(properties, "_seed", seed);
+    mlt_properties_set_int(properties, "_width", profile->width);
+    mlt_properties_set_int(properties, "_height", profile->height);
+    mlt_properties_set_int(properties, "length", 1000);
+    mlt_properties_set_int(properties, "out", 999);
+    if (layout == PictureLayout::Rgb) {
+        // MLT's converter, as MLT's loader attaches it to every producer it makes.
+        mlt_filter converter = mlt_factory_filter(profile, "avcolour_space", nullptr);
+        mlt_producer_attach(producer, converter);
+        mlt_filter_close(converter);
+    }
+    return producer;
+}
+
+// Two clips of 21 frames on two tracks, colour clips unless a layout of picture is
+// given, a transition over all of them.
 class Scene {
 public:
-    Scene(int width, int height, bool progressive, const std::string& service, const Properties& properties) {
+    Scene(int width, int height, bool progressive, const std::string& service, const Properties& properties,
+          std::optional<PictureLayout> pictures = std::nullopt)
+        : pictures_(pictures) {
         profile_ = mlt_profile_init(nullptr);
         profile_->width = width;
         profile_->height = height;
@@ -102,7 +176,7 @@ public:
         profile_->display_aspect_den = height;
         tractor_ = mlt_tractor_new();
         for (int track = 0; track < 2; ++track) {
-            mlt_producer clip = mlt_factory_producer(profile_, "color", track == 0 ? kVaColour : kVbColour);
+            mlt_producer clip = clipOf(track);
             mlt_producer_set_in_and_out(clip, 0, kLastFrame);
             mlt_tractor_set_track(tractor_, clip, track);
             mlt_producer_close(clip);
@@ -122,21 +196,22 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // One frame, with the properties a consumer would set on it.
-    Image render(int position, mlt_image_format format, const Properties& consumer = {}) {
+    // One frame, with the properties a consumer would set on it. The tractor's frame
+    // keeps no allocation with the image: its chroma is laid out as the sources' is.
+    Image render(int position, mlt_image_format format, const Properties& consumer = {}, bool chromaRoundedUp = false) {
         mlt_producer producer = mlt_tractor_producer(tractor_);
         mlt_producer_seek(producer, position);
         mlt_frame frame = nullptr;
         mlt_service_get_frame(MLT_PRODUCER_SERVICE(producer), &frame, 0);
         for (const auto& [name, value] : consumer) mlt_properties_set(MLT_FRAME_PROPERTIES(frame), name.c_str(), value.c_str());
-        Image image = imageOf(frame, format, profile_->width, profile_->height);
+        Image image = imageOf(frame, format, profile_->width, profile_->height, chromaRoundedUp);
         mlt_frame_close(frame);
         return image;
     }
 
-    // A clip's own image, as the transition receives it.
-    Image source(const char* colour, mlt_image_format format) {
-        mlt_producer clip = mlt_factory_producer(profile_, "color", colour);
+    // A track's clip's own image, as the transition receives it.
+    Image source(int track, mlt_image_format format) {
+        mlt_producer clip = clipOf(track);
         mlt_frame frame = nullptr;
         mlt_service_get_frame(MLT_PRODUCER_SERVICE(clip), &frame, 0);
         Image image = imageOf(frame, format, profile_->width, profile_->height);
@@ -146,6 +221,12 @@ public:
     }
 
 private:
+    mlt_producer clipOf(int track) {
+        if (pictures_) return pictureClip(profile_, *pictures_, track);
+        return mlt_factory_producer(profile_, "color", track == 0 ? kVaColour : kVbColour);
+    }
+
+    std::optional<PictureLayout> pictures_;
     mlt_profile profile_;
     mlt_tractor tractor_;
     mlt_transition transition_ = nullptr;
@@ -204,14 +285,23 @@ Image expected(mlt_image_format format, const Image& a, const Image& b, const Li
         }
     }
     if (format == mlt_image_yuv420p) {
-        const size_t luma = size_t(w) * h, samples = size_t(w / 2) * (h / 2);
-        for (size_t plane : {luma, luma + samples}) {
-            for (int j = 0; j < h / 2; ++j) {
-                for (int i = 0; i < w / 2; ++i) {
-                    const int fromVb = showsVb(levels, 2 * j, 2 * i) + showsVb(levels, 2 * j, 2 * i + 1) +
-                                       showsVb(levels, 2 * j + 1, 2 * i) + showsVb(levels, 2 * j + 1, 2 * i + 1);
-                    const size_t at = plane + size_t(j) * (w / 2) + i;
-                    out.bytes[at] = uint8_t((a.bytes[at] * (4 - fromVb) + b.bytes[at] * fromVb + 2) / 4);
+        // libav's planes where both images hold them, else whole blocks only; a sample
+        // stands for the pixels of its block that lie inside the picture.
+        const bool roundedUp = a.chromaRoundedUp && b.chromaRoundedUp;
+        const int samples = chromaSamples(w, roundedUp), rows = chromaSamples(h, roundedUp);
+        const size_t luma = size_t(w) * h;
+        for (size_t plane : {luma, luma + size_t(samples) * rows}) {
+            for (int j = 0; j < rows; ++j) {
+                for (int i = 0; i < samples; ++i) {
+                    int pixels = 0, fromVb = 0;
+                    for (int y = 2 * j; y < 2 * j + 2 && y < h; ++y) {
+                        for (int x = 2 * i; x < 2 * i + 2 && x < w; ++x) {
+                            ++pixels;
+                            fromVb += showsVb(levels, y, x);
+                        }
+                    }
+                    const size_t at = plane + size_t(j) * samples + i;
+                    out.bytes[at] = uint8_t((a.bytes[at] * (pixels - fromVb) + b.bytes[at] * fromVb + pixels / 2) / pixels);
                 }
             }
         }
@@ -233,7 +323,7 @@ TEST(MltTransition, EveryFormatSizeAndSlicingShowsThePattern) {
     for (const auto& size : sizes) {
         Scene scene(size.width, size.height, true, "pebblize", {});
         for (mlt_image_format format : kFormats) {
-            const Image a = scene.source(kVaColour, format), b = scene.source(kVbColour, format);
+            const Image a = scene.source(0, format), b = scene.source(1, format);
             ASSERT_FALSE(a.bytes.empty());
             for (int position : {0, 1, 6, 10, 14, 19, kLastFrame}) {
                 const Image frame = scene.render(position, format);
@@ -261,7 +351,7 @@ TEST(MltTransition, InterlacedOutputRendersEachFieldAtItsOwnTime) {
     for (mlt_image_format format : kFormats) {
         for (bool topFieldFirst : {true, false}) {
             Scene scene(47, 31, true, "pebblize", {});
-            const Image a = scene.source(kVaColour, format), b = scene.source(kVbColour, format);
+            const Image a = scene.source(0, format), b = scene.source(1, format);
             // Positions where the later field, half a frame on, reaches the next level.
             for (int position : {2, 6, 9, 16}) {
                 const Image frame = scene.render(position, format,
@@ -272,7 +362,7 @@ TEST(MltTransition, InterlacedOutputRendersEachFieldAtItsOwnTime) {
         }
         // Without a consumer the profile says; MLT's default order is the lower field first.
         Scene interlaced(47, 31, false, "pebblize", {});
-        const Image a = interlaced.source(kVaColour, format), b = interlaced.source(kVbColour, format);
+        const Image a = interlaced.source(0, format), b = interlaced.source(1, format);
         EXPECT_TRUE(interlaced.render(9, format).bytes == expected(format, a, b, fields(9, false)).bytes)
             << "interlaced profile, " << caseName(format, 47, 31, 9);
     }
@@ -281,7 +371,7 @@ TEST(MltTransition, InterlacedOutputRendersEachFieldAtItsOwnTime) {
 TEST(MltTransition, KeyframedProgressOverridesThePlaceInTheTransition) {
     Scene scene(47, 31, true, "pebblize", {{"progress", "0=0.2;10=0.8;20=0.3"}});
     for (mlt_image_format format : kFormats) {
-        const Image a = scene.source(kVaColour, format), b = scene.source(kVbColour, format);
+        const Image a = scene.source(0, format), b = scene.source(1, format);
         const struct { int position; double progress; } steps[] = {{0, 0.2}, {5, 0.5}, {10, 0.8}, {15, 0.55}};
         for (const auto& step : steps) {
             EXPECT_TRUE(scene.render(step.position, format).bytes == expected(format, a, b, wholeFrame(step.progress)).bytes)
@@ -298,6 +388,29 @@ TEST(MltTransition, RgbaEqualsTheFrei0rPluginInTheSamePlace) {
             const Image mine = native.render(position, mlt_image_rgba), theirs = frei0r.render(position, mlt_image_rgba);
             ASSERT_FALSE(theirs.bytes.empty()) << "frei0r.pebblize did not render";
             EXPECT_TRUE(mine.bytes == theirs.bytes) << "progress " << progress << ", position " << position;
+        }
+    }
+}
+
+TEST(MltTransition, Yuv420pAtOddSizesTakesEachLayoutsChromaWhole) {
+    const struct { int width, height; } sizes[] = {{1, 1}, {3, 3}, {5, 3}, {47, 35}};
+    const struct { PictureLayout layout; const char* name; } layouts[] = {
+        {PictureLayout::Rgb, "rgb through MLT's converter"},
+        {PictureLayout::Yuv420pRoundedUp, "libav's planes"},
+        {PictureLayout::Yuv420pWholeBlocks, "whole blocks in w x h x 3 / 2 bytes"}};
+    for (const auto& size : sizes) {
+        for (const auto& layout : layouts) {
+            Scene scene(size.width, size.height, true, "pebblize", {}, layout.layout);
+            const Image a = scene.source(0, mlt_image_yuv420p), b = scene.source(1, mlt_image_yuv420p);
+            ASSERT_FALSE(a.bytes.empty());
+            // Odd sizes hold libav's planes only where the producer allocated them.
+            EXPECT_EQ(a.chromaRoundedUp, layout.layout != PictureLayout::Yuv420pWholeBlocks || size.width % 2 + size.height % 2 == 0)
+                << layout.name << ", " << a.allocation << " bytes";
+            for (int position : {3, 10, 17, kLastFrame}) {
+                const Image frame = scene.render(position, mlt_image_yuv420p, {}, a.chromaRoundedUp && b.chromaRoundedUp);
+                const Image want = expected(mlt_image_yuv420p, a, b, wholeFrame(position / double(kLastFrame + 1)));
+                EXPECT_EQ(frame.bytes, want.bytes) << layout.name << ", " << caseName(mlt_image_yuv420p, size.width, size.height, position);
+            }
         }
     }
 }

@@ -13,6 +13,16 @@
 inline constexpr uint8_t kMeltVaColour[3] = {0x20, 0x80, 0xC0};  // red, green, blue
 inline constexpr uint8_t kMeltVbColour[3] = {0xD0, 0x40, 0x10};
 
+// Progress values a user can type that lie outside 0 to 1, and the clip each shows whole.
+struct ProgressBeyondRange {
+    const char* value;
+    char shows;
+};
+inline constexpr ProgressBeyondRange kProgressBeyondRange[] = {
+    {"1e30", 'b'}, {"inf", 'b'}, {"1e400", 'b'}, {"3e8", 'b'}, {"2.2e8", 'b'},
+    {"-3e8", 'a'}, {"-2.2e8", 'a'}, {"-inf", 'a'}, {"nan", 'a'},
+};
+
 // The colour producer's resource for an opaque clip of this colour.
 std::string colourClip(const uint8_t (&rgb)[3]);
 
@@ -22,3 +32,13 @@ void writeMeltProfile(const std::filesystem::path& file, int width, int height);
 // 'a' where a pixel has Va's colour, 'b' where it has Vb's, '?' elsewhere; a string
 // per row from the top.
 std::vector<std::string> sourcesOf(const pebblize::Picture& picture);
+
+// melt renders frames frames of A on one track and B on another, the transition
+// service over all of them with these properties, into BMP files in folder, which
+// exists; the sources of frame, or one line of what melt said where it failed.
+std::vector<std::string> meltTransitionFrame(const std::string& melt, const std::filesystem::path& folder, int width,
+                                             int height, const std::string& service,
+                                             const std::vector<std::string>& properties, int frames, int frame);
+
+// Every pixel 'a' or every pixel 'b'.
+std::vector<std::string> wholeClip(char source, int width, int height);
