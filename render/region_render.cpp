@@ -37,11 +37,20 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
     if (showsVbWhole(progress)) return copyRows(region.out, region.vb, region.rowStride, rowBytes, region.height);
 
     const int32_t level = revealLevel(progress);
+    bool columns[3][3];
+    bool anyRowMixed = false;
+    for (int rowClass = 0; rowClass < 3; ++rowClass) {
+        for (int column = 0; column < 3; ++column) columns[rowClass][column] = showsVb(level, fieldMode, rowClass, column);
+        anyRowMixed |= columns[rowClass][0] != columns[rowClass][1] || columns[rowClass][0] != columns[rowClass][2];
+    }
+    // Streamed, rows of one clip whole read both pictures too where others mix them, so
+    // that neither read stream has gaps: hardware prefetchers stop following a stream
+    // that skips rows. Not into a source's own buffer, where such rows need no work.
+    const bool selectWhole =
+        stores == Stores::Streamed && anyRowMixed && region.out != region.va && region.out != region.vb;
     RowPattern<Layout> patterns[3];
     for (int rowClass = 0; rowClass < 3; ++rowClass) {
-        const bool columns[3] = {showsVb(level, fieldMode, rowClass, 0), showsVb(level, fieldMode, rowClass, 1),
-                                 showsVb(level, fieldMode, rowClass, 2)};
-        patterns[rowClass] = makeRowPattern<Layout>(columns);
+        patterns[rowClass] = makeRowPattern<Layout>(columns[rowClass], selectWhole);
     }
 
     uint8_t* out = region.out;

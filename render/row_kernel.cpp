@@ -15,25 +15,20 @@ using vectors::load;
 using vectors::store;
 constexpr size_t kVector = vectors::kBytes;
 constexpr size_t kLine = 64;
-// Far enough ahead for memory to answer before the loop arrives, near enough that
-// the lines are still in cache when it does.
-constexpr size_t kPrefetchDistance = 1024;
 
 template <bool Aligned>
 Bytes loadMask(const uint8_t* at) {
     return Aligned ? vectors::loadAligned(at) : load(at);
 }
 
-void prefetch(const uint8_t* at) { __builtin_prefetch(at, 0, 3); }
-
-// A row's bytes, a vector at a time, for the vector at a byte offset whose masks
-// start at phase: copied from one source...
+// A row's bytes, a vector (or a byte) at a time, for the vector at a byte offset
+// whose masks start at phase: copied from one source...
 struct Copied {
     static constexpr bool kOverlapSafe = true;
     const uint8_t* from;
     template <bool MaskAligned>
     Bytes at(size_t offset, size_t /*phase*/) const { return load(from + offset); }
-    void prefetchAt(size_t offset) const { prefetch(from + offset); }
+    uint8_t byteAt(size_t offset, size_t /*phase*/) const { return from[offset]; }
 };
 
 // ...or chosen byte by byte from both, or, with Means, some bytes the rounded mean of
@@ -58,10 +53,6 @@ struct Selected {
     uint8_t byteAt(size_t offset, size_t phase) const {
         if (Means && takeMean[phase]) return static_cast<uint8_t>((va[offset] + vb[offset] + 1) / 2);
         return takeVb[phase] ? vb[offset] : va[offset];
-    }
-    void prefetchAt(size_t offset) const {
-        prefetch(va + offset);
-        prefetch(vb + offset);
     }
 };
 
@@ -96,13 +87,13 @@ template <size_t Period, size_t Span, typename Source>
 }
 
 // Whole 64-byte lines [begin, end) of the row, begin at a line of memory, stored
-// past the cache. Not inlined: inlined, the loop measured slower, its registers
-// shared with the rest of writeRow.
+// past the cache. No software prefetch: the hardware prefetchers follow the read
+// streams, and prefetching ahead of them measured slower. Not inlined: inlined, the
+// loop measured slower, its registers shared with the rest of writeRow.
 template <size_t Period, typename Source>
 [[gnu::noinline]] void streamLines(uint8_t* out, size_t begin, size_t end, Source source) {
     size_t phase = begin % Period;
     for (size_t offset = begin; offset < end; offset += kLine) {
-        source.prefetchAt(offset + kPrefetchDistance);
         for (size_t part = 0; part < kLine; part += kVector) {
             vectors::storeStreamed(out + offset + part, source.template at<false>(offset + part, phase + part));
         }
@@ -111,25 +102,31 @@ template <size_t Period, typename Source>
     }
 }
 
+// Bytes [begin, end) of a row beside its streamed lines, through the cache: as a span
+// where they make at least a vector, else one by one, so that they take no line of
+// their own.
+template <size_t Period, size_t Span, typename Source>
+[[gnu::always_inline]] inline void storeBesideLines(uint8_t* out, size_t begin, size_t end, Source source) {
+    if (end - begin >= kVector) return storeSpan<Period, Span>(out, begin, end, source);
+    for (size_t offset = begin, phase = begin % Period; offset < end; ++offset, ++phase) {
+        out[offset] = source.byteAt(offset, phase);
+    }
+}
+
 // A row of at least one vector. Streamed: the lines that lie wholly inside the row,
-// with a head and a tail of at least a vector each (widened by a line where they
-// would be shorter), so that no ordinary store touches a streamed line.
+// and the bytes before and after them through the cache, so that no ordinary store
+// touches a streamed line.
 template <size_t Period, size_t Span, typename Source>
 [[gnu::always_inline]] inline void storeRow(uint8_t* out, size_t bytes, Source source, Stores stores) {
     if (vectors::kStreamedStores && stores == Stores::Streamed) {
         const size_t misalignment = reinterpret_cast<uintptr_t>(out) % kLine;
-        size_t head = misalignment == 0 ? 0 : kLine - misalignment;
-        if (head != 0 && head < kVector) head += kLine;
+        const size_t head = misalignment == 0 ? 0 : kLine - misalignment;
         if (bytes >= head + kLine) {
-            size_t linesEnd = head + (bytes - head) / kLine * kLine;
-            const size_t tail = bytes - linesEnd;
-            if (tail != 0 && tail < kVector) linesEnd -= kLine;
-            if (linesEnd > head) {
-                if (head > 0) storeSpan<Period, Span>(out, 0, head, source);
-                streamLines<Period>(out, head, linesEnd, source);
-                if (linesEnd < bytes) storeSpan<Period, Span>(out, linesEnd, bytes, source);
-                return;
-            }
+            const size_t linesEnd = head + (bytes - head) / kLine * kLine;
+            storeBesideLines<Period, Span>(out, 0, head, source);
+            streamLines<Period>(out, head, linesEnd, source);
+            storeBesideLines<Period, Span>(out, linesEnd, bytes, source);
+            return;
         }
     }
     storeSpan<Period, Span>(out, 0, bytes, source);

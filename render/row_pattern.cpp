@@ -34,10 +34,11 @@ void repeatPeriod(uint8_t (&table)[Size], size_t period) {
 }  // namespace
 
 template <typename Layout>
-RowPattern<Layout> makeRowPattern(const bool (&revealed)[3]) {
+RowPattern<Layout> makeRowPattern(const bool (&revealed)[3], bool selectWhole) {
     RowPattern<Layout> pattern{};
     const int shown = revealed[0] + revealed[1] + revealed[2];
-    pattern.source = shown == 0 ? RowSource::AllVa : shown == 3 ? RowSource::AllVb : RowSource::Mixed;
+    const bool copied = !selectWhole && (shown == 0 || shown == 3);
+    pattern.source = !copied ? RowSource::Mixed : shown == 0 ? RowSource::AllVa : RowSource::AllVb;
     if (pattern.source != RowSource::Mixed) return pattern;  // such rows are copied
     fillPeriod(pattern, revealed);
     repeatPeriod(pattern.takeVb, Layout::kPeriodBytes);
@@ -45,9 +46,9 @@ RowPattern<Layout> makeRowPattern(const bool (&revealed)[3]) {
     return pattern;
 }
 
-template RowPattern<WholePixels<1>> makeRowPattern<WholePixels<1>>(const bool (&)[3]);
-template RowPattern<WholePixels<3>> makeRowPattern<WholePixels<3>>(const bool (&)[3]);
-template RowPattern<WholePixels<4>> makeRowPattern<WholePixels<4>>(const bool (&)[3]);
-template RowPattern<PackedYuv422> makeRowPattern<PackedYuv422>(const bool (&)[3]);
+template RowPattern<WholePixels<1>> makeRowPattern<WholePixels<1>>(const bool (&)[3], bool);
+template RowPattern<WholePixels<3>> makeRowPattern<WholePixels<3>>(const bool (&)[3], bool);
+template RowPattern<WholePixels<4>> makeRowPattern<WholePixels<4>>(const bool (&)[3], bool);
+template RowPattern<PackedYuv422> makeRowPattern<PackedYuv422>(const bool (&)[3], bool);
 
 }  // namespace pebblize

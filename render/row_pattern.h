@@ -23,7 +23,9 @@ struct RowPattern {
     alignas(64) uint8_t takeMean[Layout::kMeans ? kPeriod + 64 : 1];  // 0xFF: the mean of both
 };
 
+// A row that shows one clip whole is that clip's copy, unless selectWhole asks for it
+// to be selected from both through constant masks, as a mixed row is.
 template <typename Layout>
-RowPattern<Layout> makeRowPattern(const bool (&revealed)[3]);
+RowPattern<Layout> makeRowPattern(const bool (&revealed)[3], bool selectWhole = false);
 
 }  // namespace pebblize

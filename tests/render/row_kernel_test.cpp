@@ -75,9 +75,13 @@ uint8_t expectedByte(PackedYuv422, const bool (&revealed)[3], size_t b, int32_t 
 template <typename Layout>
 void expectEveryRowAtEveryAlignment(const char* layoutName) {
     int failures = 0;
-    for (int shown = 0; shown < 8; ++shown) {
-        const bool revealed[3] = {(shown & 1) != 0, (shown & 2) != 0, (shown & 4) != 0};
-        const RowPattern<Layout> pattern = makeRowPattern<Layout>(revealed);
+    // Every pattern, and rows of one clip whole both copied and selected through
+    // constant masks.
+    for (int shown = 0; shown < 10; ++shown) {
+        const bool selectWhole = shown >= 8;
+        const int columns = shown == 8 ? 0 : shown == 9 ? 7 : shown;
+        const bool revealed[3] = {(columns & 1) != 0, (columns & 2) != 0, (columns & 4) != 0};
+        const RowPattern<Layout> pattern = makeRowPattern<Layout>(revealed, selectWhole);
         for (int32_t width : kWidths) {
             const size_t bytes = Layout::rowBytes(static_cast<size_t>(width));
             for (size_t alignment = 0; alignment < kLine; ++alignment) {
@@ -107,7 +111,7 @@ void expectEveryRowAtEveryAlignment(const char* layoutName) {
                         }
                         if (!wrong.empty() && ++failures <= 10) {
                             ADD_FAILURE() << layoutName << ", revealed " << revealed[0] << revealed[1] << revealed[2]
-                                          << ", width " << width << ", output " << alignment << " bytes past a line, "
+                                          << (selectWhole ? " selected" : "") << ", width " << width << ", output " << alignment << " bytes past a line, "
                                           << (output == Output::Own ? "own buffer" : output == Output::IntoVa ? "into Va" : "into Vb")
                                           << ", " << (stores == Stores::Cached ? "cached" : "streamed") << ": " << wrong;
                         }
