@@ -1,11 +1,13 @@
-// Render speed beside a plain row-by-row copy of the same region, the work no
-// transition can avoid, for the module's 3-byte pixels (bgr24) and the frei0r
-// plug-in's 4-byte ones (rgba32). Every case reports bytes per second and x_copy, its
-// time over the copy's at the same pixel size and frame size. Large frames rotate
-// through enough buffers that each call reads from memory, not from cache; regions
-// from 2 MiB of output up (1280x720 and larger) stream their stores past the cache.
-// --buffer_offset=N starts every buffer N bytes past a 64-byte line, as the rows of a
-// region that begins at some pixel other than a row's first do.
+// Render speed beside the work no transition can avoid, for the module's 3-byte
+// pixels (bgr24), the 4-byte ones of frei0r and MLT (rgba32) and MLT's packed 4:2:2
+// (yuyv422, 2 bytes a pixel). Every case reports bytes per second, x_copy, its time
+// over a plain row-by-row copy of the same region, and x_limit, its time over the
+// limit: a streamed two-picture select of the same bytes through a 3-pixel mask (the
+// part of the name after the case, "bgr24/1920x1080", pairs them). Large frames
+// rotate through enough buffers that each call reads from memory, not from cache;
+// regions from 2 MiB of output up (1280x720 and larger) stream their stores past the
+// cache. --buffer_offset=N starts every buffer N bytes past a 64-byte line, as the
+// rows of a region that begins at some pixel other than a row's first do.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/streamed_select.h"
 #include "render/geometry.h"
 #include "render/region_render.h"
 
@@ -28,12 +31,12 @@ constexpr size_t kLine = 64;
 size_t bufferOffset = 0;
 
 // Sets of output, Va and Vb for one frame size: 24-bit rows padded as the module's
-// are, or packed 32-bit rows as frei0r hosts give them.
+// are, or packed rows as frei0r and MLT give them.
 class Frames {
 public:
     Frames(const Size& size, size_t pixelBytes)
         : size_(size), pixelBytes_(pixelBytes),
-          stride_(pixelBytes == 3 ? pebblize::rowStride(size.width) : size.width * 4) {
+          stride_(pixelBytes == 3 ? pebblize::rowStride(size.width) : size.width * static_cast<int32_t>(pixelBytes)) {
         const size_t bytes = static_cast<size_t>(stride_) * size.height;
         const size_t outOfCache = 256u << 20;  // well beyond any last-level cache here
         const size_t sets = size.width * size.height <= 640 * 480 ? 1 : (outOfCache + 3 * bytes - 1) / (3 * bytes);
@@ -82,59 +85,110 @@ void copyBaseline(benchmark::State& state, Size size) {
     state.SetBytesProcessed(state.iterations() * frames.regionBytes());
 }
 
-template <size_t PixelBytes>
-void render(benchmark::State& state, Size size, float progress, int32_t fieldMode) {
-    Frames& frames = framesOf(size, PixelBytes);
+template <typename Layout>
+void limitBaseline(benchmark::State& state, Size size) {
+    constexpr size_t kPixelBytes = Layout::rowBytes(1);
+    Frames& frames = framesOf(size, kPixelBytes);
     size_t set = 0;
     for (auto _ : state) {
-        pebblize::renderRegion<pebblize::WholePixels<PixelBytes>>(frames.region(set), progress, fieldMode);
+        const pebblize::RegionBuffers region = frames.region(set);
+        pebblize::bench::streamedSelect(region.out, region.va, region.vb, region.rowStride, frames.rowBytes(), region.height,
+                                        kPixelBytes);
         benchmark::ClobberMemory();
         set = (set + 1) % frames.sets();
     }
     state.SetBytesProcessed(state.iterations() * frames.regionBytes());
 }
 
-// Adds x_copy: each run's time over the copy baseline of its pixel and frame size,
-// the part of the name after the case ("bgr24/1920x1080").
+template <typename Layout>
+void render(benchmark::State& state, Size size, float progress, int32_t fieldMode) {
+    Frames& frames = framesOf(size, Layout::rowBytes(1));
+    size_t set = 0;
+    for (auto _ : state) {
+        pebblize::renderRegion<Layout>(frames.region(set), progress, fieldMode);
+        benchmark::ClobberMemory();
+        set = (set + 1) % frames.sets();
+    }
+    state.SetBytesProcessed(state.iterations() * frames.regionBytes());
+}
+
+// Adds x_copy and x_limit: each run's time over the copy's and over the limit's of
+// its pixels and frame size, the part of the name after the case ("bgr24/1920x1080").
+// A run is held until both are known (the limit runs first), so that every row of
+// the table has both.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        std::vector<Run> withRatio = runs;
-        for (Run& run : withRatio) {
+        for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
-            const std::string size = name.substr(name.find('/') + 1);
-            const double time = run.GetAdjustedRealTime();
-            if (name.rfind("copy/", 0) == 0) baseline_[size] = time;
-            if (baseline_.count(size)) run.counters["x_copy"] = benchmark::Counter(time / baseline_[size]);
+            for (auto& [prefix, counter, times] : baselines_) {
+                if (name.rfind(prefix, 0) == 0) times[sizeOf(run)] = run.GetAdjustedRealTime();
+            }
+            held_.push_back(run);
         }
-        ConsoleReporter::ReportRuns(withRatio);
+        std::vector<Run> ready;
+        while (!held_.empty() && withRatios(held_.front())) {
+            ready.push_back(held_.front());
+            held_.erase(held_.begin());
+        }
+        if (!ready.empty()) ConsoleReporter::ReportRuns(ready);
+    }
+    // Runs whose baselines a filter left out, as they are.
+    void Finalize() override {
+        if (!held_.empty()) ConsoleReporter::ReportRuns(held_);
+        held_.clear();
+        ConsoleReporter::Finalize();
     }
 
 private:
-    std::map<std::string, double> baseline_;
+    struct Baseline {
+        std::string prefix, counter;
+        std::map<std::string, double> times;
+    };
+
+    static std::string sizeOf(const Run& run) {
+        const std::string name = run.benchmark_name();
+        return name.substr(name.find('/') + 1);
+    }
+
+    // Sets both ratios where both baselines are known.
+    bool withRatios(Run& run) const {
+        for (const auto& baseline : baselines_) {
+            if (!baseline.times.count(sizeOf(run))) return false;
+        }
+        for (const auto& [prefix, counter, times] : baselines_) {
+            run.counters[counter] = benchmark::Counter(run.GetAdjustedRealTime() / times.at(sizeOf(run)));
+        }
+        return true;
+    }
+
+    Baseline baselines_[2] = {{"copy/", "x_copy", {}}, {"limit/", "x_limit", {}}};
+    std::vector<Run> held_;
 };
 
-template <size_t PixelBytes>
-void registerPixelSize(const char* pixels, std::initializer_list<int32_t> fieldModes) {
+template <typename Layout>
+void registerLayout(const char* pixels, std::initializer_list<int32_t> fieldModes) {
     for (const Size& size : kSizes) {
         const std::string at = std::string("/") + pixels + "/" + size.name;
-        benchmark::RegisterBenchmark(("copy" + at).c_str(), copyBaseline<PixelBytes>, size);
-        benchmark::RegisterBenchmark(("whole_va" + at).c_str(), render<PixelBytes>, size, 0.0f, 0);
-        benchmark::RegisterBenchmark(("whole_vb" + at).c_str(), render<PixelBytes>, size, 1.0f, 0);
+        benchmark::RegisterBenchmark(("limit" + at).c_str(), limitBaseline<Layout>, size);
+        benchmark::RegisterBenchmark(("copy" + at).c_str(), copyBaseline<Layout::rowBytes(1)>, size);
+        benchmark::RegisterBenchmark(("whole_va" + at).c_str(), render<Layout>, size, 0.0f, 0);
+        benchmark::RegisterBenchmark(("whole_vb" + at).c_str(), render<Layout>, size, 1.0f, 0);
         for (int32_t fieldMode : fieldModes) {
             for (int level : {1, 5, 8}) {
                 const std::string name = "level" + std::to_string(level) + "_mode" + std::to_string(fieldMode) + at;
-                benchmark::RegisterBenchmark(name.c_str(), render<PixelBytes>, size, (level + 0.5f) / 10.0f, fieldMode);
+                benchmark::RegisterBenchmark(name.c_str(), render<Layout>, size, (level + 0.5f) / 10.0f, fieldMode);
             }
         }
     }
 }
 
-// frei0r hosts ask only for whole frames.
+// frei0r hosts ask only for whole frames; MLT renders fields as regions of their own.
 void registerAll() {
-    registerPixelSize<3>("bgr24", {0, 1, 3});
-    registerPixelSize<4>("rgba32", {0});
+    registerLayout<pebblize::WholePixels<3>>("bgr24", {0, 1, 3});
+    registerLayout<pebblize::WholePixels<4>>("rgba32", {0});
+    registerLayout<pebblize::PackedYuv422>("yuyv422", {0});
 }
 
 }  // namespace

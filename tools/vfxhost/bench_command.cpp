@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "bench/streamed_select.h"
 #include "commands.h"
 #include "effect_call.h"
 #include "interrupts.h"
@@ -94,6 +95,11 @@ void runBench(const std::vector<std::string>& words, std::ostream& out) {
                              applyEffect(plugin, f.buffers(), progress, whole, fieldMode);
                          }, {}});
     };
+    cases.push_back({"limit (streamed select)", [](FrameSet& f) {
+                         const FrameBuffers buffers = f.buffers();
+                         pebblize::bench::streamedSelect(buffers.out, buffers.va, buffers.vb, f.stride(), f.rowBytes(),
+                                                         f.height(), 3);
+                     }, {}});
     addRender("progress 0 (Va whole)", 0.0f, 0);
     addRender("progress 1 (Vb whole)", 1.0f, 0);
     for (int32_t fieldMode : {0, 1, 3}) {
@@ -126,13 +132,13 @@ void runBench(const std::vector<std::string>& words, std::ostream& out) {
         << options.offset << " bytes past a 64-byte line, " << sets.size() << (sets.size() == 1 ? " buffer set (in cache)" : " buffer sets (from memory)") << ", "
         << rounds << " rounds of " << calls << " calls\n";
     char line[128];
-    std::snprintf(line, sizeof line, "%-28s %10s %10s %8s\n", "case", "ms/frame", "frames/s", "x copy");
+    std::snprintf(line, sizeof line, "%-28s %10s %10s %8s %8s\n", "case", "ms/frame", "frames/s", "x copy", "x limit");
     out << line;
-    const double copy = median(cases.front().seconds);
+    const double copy = median(cases[0].seconds), limit = median(cases[1].seconds);
     for (const Case& c : cases) {
         const double seconds = median(c.seconds);
-        std::snprintf(line, sizeof line, "%-28s %10.3f %10.1f %8.2f\n", c.name.c_str(), seconds * 1e3, 1 / seconds,
-                      seconds / copy);
+        std::snprintf(line, sizeof line, "%-28s %10.3f %10.1f %8.2f %8.2f\n", c.name.c_str(), seconds * 1e3, 1 / seconds,
+                      seconds / copy, seconds / limit);
         out << line;
     }
 }
