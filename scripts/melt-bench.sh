@@ -24,8 +24,11 @@ trap 'rm -rf "$work"' EXIT
 
 # MLT takes a folder of modules instead of its own: the system's and the built one.
 mkdir "$work/modules"
-ln -s "$(pkg-config --variable=moduledir mlt-framework-7)"/* "$work/modules/"
-ln -s "$build/mlt/libmltpebblize.so" "$build/mlt/transition_pebblize.yml" "$work/modules/"
+for module in "$(pkg-config --variable=moduledir mlt-framework-7)"/*; do
+  # An installed copy of ours stays out: the built one stands in its place.
+  [[ $(basename "$module") == libmltpebblize.so ]] || ln -s "$module" "$work/modules/"
+done
+ln -s "$build/mlt/libmltpebblize.so" "$work/modules/"
 export MLT_REPOSITORY=$work/modules FREI0R_PATH=$build/frei0r:/usr/lib/frei0r-1
 
 last=$((frames - 1))
