@@ -8,7 +8,8 @@
 namespace pebblize {
 
 // Every byte of a pixel comes from the pixel's source: the module's 3-byte pixels,
-// the 4-byte pixels of RGBA hosts, single-byte planes (luma, alpha).
+// the 4-byte pixels of RGBA hosts, RGBA of 16-bit and float channels (8 and 16
+// bytes), single-byte planes (luma, alpha).
 template <size_t Bytes>
 struct WholePixels {
     static constexpr size_t kPeriodBytes = 3 * Bytes;  // the tile's three columns

@@ -39,8 +39,11 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
     const int32_t level = revealLevel(progress);
     bool columns[3][3];
     bool anyRowMixed = false;
+    const int columnShift = ((region.firstColumn % 3) + 3) % 3;
     for (int rowClass = 0; rowClass < 3; ++rowClass) {
-        for (int column = 0; column < 3; ++column) columns[rowClass][column] = showsVb(level, fieldMode, rowClass, column);
+        for (int column = 0; column < 3; ++column) {
+            columns[rowClass][column] = showsVb(level, fieldMode, rowClass, (column + columnShift) % 3);
+        }
         anyRowMixed |= columns[rowClass][0] != columns[rowClass][1] || columns[rowClass][0] != columns[rowClass][2];
     }
     // Streamed, rows of one clip whole read both pictures too where others mix them, so
@@ -74,6 +77,8 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
 PEBBLIZE_RENDER_REGION(WholePixels<1>)
 PEBBLIZE_RENDER_REGION(WholePixels<3>)
 PEBBLIZE_RENDER_REGION(WholePixels<4>)
+PEBBLIZE_RENDER_REGION(WholePixels<8>)
+PEBBLIZE_RENDER_REGION(WholePixels<16>)
 PEBBLIZE_RENDER_REGION(PackedYuv422)
 
 }  // namespace pebblize

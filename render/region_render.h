@@ -19,9 +19,10 @@ enum FieldMode : int32_t {
 };
 
 // One rectangle in three buffers of one geometry, each pointer at the rectangle's
-// first pixel. The pattern is anchored at the region's top-left pixel; firstRow says
-// which region row the pointers' row is, so that a slice of a region, anchored at its
-// own first row, continues the region's pattern.
+// first pixel. The pattern is anchored at the region's top-left pixel; firstRow and
+// firstColumn say which region row and pixel the pointers are at, so that a slice or
+// a tile of a region, anchored at its own first row and column, continues the
+// region's pattern. Either may be negative.
 struct RegionBuffers {
     uint8_t* out;
     const uint8_t* va;  // shown at progress 0
@@ -30,6 +31,7 @@ struct RegionBuffers {
     int32_t width;      // pixels
     int32_t height;     // rows
     int32_t firstRow = 0;
+    int32_t firstColumn = 0;
 };
 
 // Fills the output's rectangle, and nothing else, from Va and Vb as the layout says

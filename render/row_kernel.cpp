@@ -188,6 +188,8 @@ void finishStreamedRows() {
 template void writeRow(uint8_t*, const uint8_t*, const uint8_t*, size_t, const RowPattern<WholePixels<1>>&, Stores);
 template void writeRow(uint8_t*, const uint8_t*, const uint8_t*, size_t, const RowPattern<WholePixels<3>>&, Stores);
 template void writeRow(uint8_t*, const uint8_t*, const uint8_t*, size_t, const RowPattern<WholePixels<4>>&, Stores);
+template void writeRow(uint8_t*, const uint8_t*, const uint8_t*, size_t, const RowPattern<WholePixels<8>>&, Stores);
+template void writeRow(uint8_t*, const uint8_t*, const uint8_t*, size_t, const RowPattern<WholePixels<16>>&, Stores);
 template void writeRow(uint8_t*, const uint8_t*, const uint8_t*, size_t, const RowPattern<PackedYuv422>&, Stores);
 
 }  // namespace pebblize

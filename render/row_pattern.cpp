@@ -49,6 +49,8 @@ RowPattern<Layout> makeRowPattern(const bool (&revealed)[3], bool selectWhole) {
 template RowPattern<WholePixels<1>> makeRowPattern<WholePixels<1>>(const bool (&)[3], bool);
 template RowPattern<WholePixels<3>> makeRowPattern<WholePixels<3>>(const bool (&)[3], bool);
 template RowPattern<WholePixels<4>> makeRowPattern<WholePixels<4>>(const bool (&)[3], bool);
+template RowPattern<WholePixels<8>> makeRowPattern<WholePixels<8>>(const bool (&)[3], bool);
+template RowPattern<WholePixels<16>> makeRowPattern<WholePixels<16>>(const bool (&)[3], bool);
 template RowPattern<PackedYuv422> makeRowPattern<PackedYuv422>(const bool (&)[3], bool);
 
 }  // namespace pebblize

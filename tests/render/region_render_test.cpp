@@ -70,9 +70,37 @@ void expectSamePictureIntoEitherSource() {
 
 }  // namespace
 
-TEST(RegionRender, PatternHoldsAcrossKernelSpansForBothPixelSizes) {
+TEST(RegionRender, PatternHoldsAcrossKernelSpansForEveryPixelSize) {
     expectPatternAtEveryWidth<3>();
     expectPatternAtEveryWidth<4>();
+    expectPatternAtEveryWidth<8>();
+    expectPatternAtEveryWidth<16>();
+}
+
+TEST(RegionRender, TilesAnchoredAtTheirFirstRowAndColumnGiveTheWholeRegionsPicture) {
+    constexpr int32_t kWidth = 29, kHeight = 13;
+    for (int32_t fieldMode : {0, 1, 3}) {
+        for (float progress : {0.15f, 0.45f, 0.85f}) {
+            PackedBuffers<4> whole(kWidth, kHeight), tiled(kWidth, kHeight);
+            renderRegion<pebblize::WholePixels<4>>(whole.region(), progress, fieldMode);
+            // Tiles of uneven sizes, each at its own place in the region.
+            for (int32_t top = 0; top < kHeight; top += 4) {
+                for (int32_t left = 0; left < kWidth; left += 7) {
+                    RegionBuffers tile = tiled.region();
+                    const size_t at = size_t(top) * tile.rowStride + size_t(left) * 4;
+                    tile.out += at;
+                    tile.va += at;
+                    tile.vb += at;
+                    tile.width = std::min(7, kWidth - left);
+                    tile.height = std::min(4, kHeight - top);
+                    tile.firstRow = top;
+                    tile.firstColumn = left;
+                    renderRegion<pebblize::WholePixels<4>>(tile, progress, fieldMode);
+                }
+            }
+            EXPECT_EQ(tiled.out, whole.out) << "fieldMode " << fieldMode << ", progress " << progress;
+        }
+    }
 }
 
 TEST(RegionRender, OutputInEitherSourceGivesTheSamePictureForBothPixelSizes) {

@@ -54,14 +54,9 @@ struct Rows {
 // What byte b of a row of this many pixels must hold, written out from the layouts'
 // rules: a pixel's bytes from its source; a 4:2:2 pair's chroma from the clip both
 // its pixels show, else the rounded mean of both.
-uint8_t expectedByte(WholePixels<1>, const bool (&revealed)[3], size_t b, int32_t, uint8_t a, uint8_t v) {
-    return revealed[b % 3] ? v : a;
-}
-uint8_t expectedByte(WholePixels<3>, const bool (&revealed)[3], size_t b, int32_t, uint8_t a, uint8_t v) {
-    return revealed[(b / 3) % 3] ? v : a;
-}
-uint8_t expectedByte(WholePixels<4>, const bool (&revealed)[3], size_t b, int32_t, uint8_t a, uint8_t v) {
-    return revealed[(b / 4) % 3] ? v : a;
+template <size_t Bytes>
+uint8_t expectedByte(WholePixels<Bytes>, const bool (&revealed)[3], size_t b, int32_t, uint8_t a, uint8_t v) {
+    return revealed[(b / Bytes) % 3] ? v : a;
 }
 uint8_t expectedByte(PackedYuv422, const bool (&revealed)[3], size_t b, int32_t pixels, uint8_t a, uint8_t v) {
     if (b % 2 == 0) return revealed[(b / 2) % 3] ? v : a;
@@ -129,5 +124,7 @@ TEST(RowKernel, EveryPatternWidthAlignmentAndOutputForBothStoreKinds) {
     expectEveryRowAtEveryAlignment<WholePixels<1>>("1-byte pixels");
     expectEveryRowAtEveryAlignment<WholePixels<3>>("3-byte pixels");
     expectEveryRowAtEveryAlignment<WholePixels<4>>("4-byte pixels");
+    expectEveryRowAtEveryAlignment<WholePixels<8>>("8-byte pixels");
+    expectEveryRowAtEveryAlignment<WholePixels<16>>("16-byte pixels");
     expectEveryRowAtEveryAlignment<PackedYuv422>("4:2:2 pairs");
 }
