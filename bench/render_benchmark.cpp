@@ -1,6 +1,6 @@
 // Render speed beside the work no transition can avoid, for the module's 3-byte
-// pixels (bgr24), the 4-byte ones of frei0r and MLT (rgba32) and MLT's packed 4:2:2
-// (yuyv422, 2 bytes a pixel). Every case reports bytes per second, x_copy, its time
+// pixels (bgr24), the 4-byte ones of frei0r and MLT (rgba32), MLT's packed 4:2:2
+// (yuyv422, 2 bytes a pixel) and OpenFX's 16-bit and float RGBA (rgba64, rgba128f). Every case reports bytes per second, x_copy, its time
 // over a plain row-by-row copy of the same region, and x_limit, its time over the
 // limit: a streamed two-picture select of the same bytes through a 3-pixel mask (the
 // part of the name after the case, "bgr24/1920x1080", pairs them). Large frames
@@ -189,6 +189,9 @@ void registerAll() {
     registerLayout<pebblize::WholePixels<3>>("bgr24", {0, 1, 3});
     registerLayout<pebblize::WholePixels<4>>("rgba32", {0});
     registerLayout<pebblize::PackedYuv422>("yuyv422", {0});
+    // OpenFX hosts' RGBA of 16-bit and float channels.
+    registerLayout<pebblize::WholePixels<8>>("rgba64", {0});
+    registerLayout<pebblize::WholePixels<16>>("rgba128f", {0});
 }
 
 }  // namespace

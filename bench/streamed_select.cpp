@@ -9,8 +9,8 @@ namespace pebblize::bench {
 namespace {
 
 constexpr size_t kLine = 64;
-// Three pixels of up to 4 bytes, spelled out over whole lines and a line more, so that
-// a line's mask is read at any phase.
+// Three pixels (of up to 16 bytes), spelled out over whole lines and a line more, so
+// that a line's mask is read at any phase: 576 bytes for 3-byte pixels, 192 for the rest.
 constexpr size_t kMaskBytes = 576 + kLine;
 
 }  // namespace

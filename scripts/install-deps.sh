@@ -8,7 +8,8 @@ packages=(
   clang libclang-rt-14-dev          # the differential fuzzer (libFuzzer + AddressSanitizer)
   googletest libbenchmark-dev       # unit tests (both targets) and native benchmarks
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
-  wine wine32:i386                  # runs the 32-bit Windows module and its tests
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the OpenFX bundle's Win64 binary
+  wine wine32:i386 wine64           # runs the 32-bit Windows module, the Win64 binary and their tests
   ffmpeg                            # the demo's animated GIF
   frei0r-plugins-dev                # frei0r.h, for the Linux editors' plug-in
   melt frei0r-plugins               # the real frei0r host for the end-to-end test, and a peer effect to compare

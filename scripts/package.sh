@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the releases: the Debian package for Linux editors and the zip for Windows
-# hosts, from builds of their own flavours, and prints where they are.
+# Makes the releases: the Debian package for Linux editors and OpenFX hosts and the
+# zip for Windows hosts, from builds of their own flavours, and prints where they are.
 # Usage: scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,11 @@ jobs=$(nproc)
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/native -j "$jobs" >/dev/null
 (cd build/native && cpack >/dev/null)
-cmake -S . -B build/module -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake >/dev/null
+# The OpenFX bundle's Win64 binary, for the zip's bundle beside the Linux one.
+cmake -S . -B build/ofx-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake >/dev/null
+cmake --build build/ofx-win64 -j "$jobs" --target pebblize_ofx >/dev/null
+bundles="$PWD/build/native/ofx/Pebblize.ofx.bundle;$PWD/build/ofx-win64/ofx/Pebblize.ofx.bundle"
+cmake -S . -B build/module -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" >/dev/null
 cmake --build build/module -j "$jobs" >/dev/null
 (cd build/module && cpack >/dev/null)
 ls -1 "$PWD"/build/native/packages/*.deb "$PWD"/build/module/packages/*.zip

@@ -8,7 +8,7 @@ scripts/install-deps.sh
 
 build=build
 # Only this script's own folders: build/fuzz-long, the long fuzzing runs' corpus, stays.
-rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/aarch64" "$build/wineprefix"
+rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/aarch64" "$build/ofx-win64" "$build/wineprefix"
 jobs=$(nproc)
 
 # Native: the core, its tests plain, under ASan/UBSan and without vector instructions,
@@ -30,10 +30,17 @@ cmake -S . -B "$build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang+
 cmake --build "$build/fuzz" -j "$jobs"
 ctest --test-dir "$build/fuzz" --output-on-failure
 
-# Module: everything that ships, for 32-bit Windows, and its zip; its tests run under
-# Wine, in a prefix of this build's own, set up once before the tests start.
+# Windows: the OpenFX bundle's Win64 binary with its tests, then the module and
+# everything that ships for 32-bit Windows, and its zip (which carries the bundle with
+# its Linux and Win64 binaries). The tests run under Wine, in a prefix of this build's
+# own, set up once before the tests start.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1
-cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake >/dev/null
+cmake -S . -B "$build/ofx-win64" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake >/dev/null
+cmake --build "$build/ofx-win64" -j "$jobs"
+ctest --test-dir "$build/ofx-win64" --output-on-failure -j "$jobs"
+
+bundles="$PWD/$build/native/ofx/Pebblize.ofx.bundle;$PWD/$build/ofx-win64/ofx/Pebblize.ofx.bundle"
+cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" >/dev/null
 cmake --build "$build/module" -j "$jobs"
 ctest --test-dir "$build/module" --output-on-failure -j "$jobs"

@@ -1,0 +1,59 @@
+#pragma once
+
+// The names of properties, contexts, clips, parameters, pixel depths and components
+// that this project reads or sets, as the standard spells them.
+namespace pebblize::ofx {
+
+inline constexpr char kImageEffectPluginApi[] = "OfxImageEffectPluginAPI";
+
+namespace prop {
+// The effect's description.
+inline constexpr char kLabel[] = "OfxPropLabel";
+inline constexpr char kPluginDescription[] = "OfxPropPluginDescription";
+inline constexpr char kGrouping[] = "OfxImageEffectPluginPropGrouping";
+inline constexpr char kSupportedContexts[] = "OfxImageEffectPropSupportedContexts";
+inline constexpr char kSupportedPixelDepths[] = "OfxImageEffectPropSupportedPixelDepths";
+inline constexpr char kSupportedComponents[] = "OfxImageEffectPropSupportedComponents";
+inline constexpr char kSupportsTiles[] = "OfxImageEffectPropSupportsTiles";
+inline constexpr char kSupportsMultiResolution[] = "OfxImageEffectPropSupportsMultiResolution";
+inline constexpr char kSupportsMultipleClipDepths[] = "OfxImageEffectPropSupportsMultipleClipDepths";
+inline constexpr char kRenderThreadSafety[] = "OfxImageEffectPluginRenderThreadSafety";
+inline constexpr char kHostFrameThreading[] = "OfxImageEffectPluginPropHostFrameThreading";
+inline constexpr char kTemporalClipAccess[] = "OfxImageEffectPropTemporalClipAccess";
+inline constexpr char kContext[] = "OfxImageEffectPropContext";
+// Action arguments.
+inline constexpr char kTime[] = "OfxPropTime";
+inline constexpr char kName[] = "OfxPropName";
+inline constexpr char kRenderWindow[] = "OfxImageEffectPropRenderWindow";  // int x 4, pixels
+inline constexpr char kRenderScale[] = "OfxImageEffectPropRenderScale";    // double x 2
+// Clips and images.
+inline constexpr char kConnected[] = "OfxImageClipPropConnected";
+inline constexpr char kPixelDepth[] = "OfxImageEffectPropPixelDepth";
+inline constexpr char kComponents[] = "OfxImageEffectPropComponents";
+inline constexpr char kData[] = "OfxImagePropData";                 // pointer to pixel (bounds.x1, bounds.y1)
+inline constexpr char kBounds[] = "OfxImagePropBounds";             // int x 4, pixels
+inline constexpr char kRowBytes[] = "OfxImagePropRowBytes";         // bytes from a row to the one above; may be negative
+inline constexpr char kPixelAspectRatio[] = "OfxImagePropPixelAspectRatio";
+// Parameters.
+inline constexpr char kParamDefault[] = "OfxParamPropDefault";
+inline constexpr char kParamMin[] = "OfxParamPropMin";
+inline constexpr char kParamMax[] = "OfxParamPropMax";
+inline constexpr char kParamDisplayMin[] = "OfxParamPropDisplayMin";
+inline constexpr char kParamDisplayMax[] = "OfxParamPropDisplayMax";
+inline constexpr char kParamHint[] = "OfxParamPropHint";
+}  // namespace prop
+
+inline constexpr char kContextTransition[] = "OfxImageEffectContextTransition";
+inline constexpr char kRenderFullySafe[] = "OfxImageEffectRenderFullySafe";
+inline constexpr char kClipSourceFrom[] = "SourceFrom";
+inline constexpr char kClipSourceTo[] = "SourceTo";
+inline constexpr char kClipOutput[] = "Output";
+inline constexpr char kParamTransition[] = "Transition";
+inline constexpr char kParamTypeDouble[] = "OfxParamTypeDouble";
+inline constexpr char kBitDepthByte[] = "OfxBitDepthByte";
+inline constexpr char kBitDepthShort[] = "OfxBitDepthShort";
+inline constexpr char kBitDepthFloat[] = "OfxBitDepthFloat";
+inline constexpr char kComponentRGBA[] = "OfxImageComponentRGBA";
+inline constexpr char kMessageError[] = "OfxMessageError";
+
+}  // namespace pebblize::ofx

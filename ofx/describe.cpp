@@ -1,0 +1,86 @@
+#include "describe.h"
+
+#include <cstring>
+
+#include "ofx/ofx_names.h"
+#include "suites.h"
+
+namespace pebblize::ofx {
+namespace {
+
+// Status of the first of several calls that failed, else kOK.
+struct Calls {
+    Status status = kOK;
+    void operator+=(Status next) {
+        if (status == kOK) status = next;
+    }
+};
+
+Status defineClip(ImageEffectHandle descriptor, const char* name) {
+    const Suites& s = suites();
+    PropertySetHandle clip = nullptr;
+    Calls calls;
+    calls += s.effect->clipDefine(descriptor, name, &clip);
+    if (calls.status != kOK) return calls.status;
+    calls += s.property->propSetString(clip, prop::kSupportedComponents, 0, kComponentRGBA);
+    calls += s.property->propSetInt(clip, prop::kSupportsTiles, 0, 1);
+    calls += s.property->propSetInt(clip, prop::kTemporalClipAccess, 0, 0);
+    return calls.status;
+}
+
+}  // namespace
+
+Status describe(ImageEffectHandle descriptor) {
+    const Suites& s = suites();
+    PropertySetHandle effect = nullptr;
+    if (s.effect->getPropertySet(descriptor, &effect) != kOK) return kErrFatal;
+    Calls calls;
+    calls += s.property->propSetString(effect, prop::kLabel, 0, "Pebblize");
+    calls += s.property->propSetString(effect, prop::kGrouping, 0, "Transitions");
+    calls += s.property->propSetString(effect, prop::kPluginDescription, 0,
+                                       "A transition in nine ordered steps: a 3 x 3 tile of thresholds decides, pixel by "
+                                       "pixel, whether the output shows SourceFrom or SourceTo, and every tenth of the "
+                                       "transition uncovers one more pixel of every 3 x 3 cell. Every pixel is taken "
+                                       "whole from one clip, never blended.");
+    calls += s.property->propSetString(effect, prop::kSupportedContexts, 0, kContextTransition);
+    const char* depths[] = {kBitDepthByte, kBitDepthShort, kBitDepthFloat};
+    calls += s.property->propSetStringN(effect, prop::kSupportedPixelDepths, 3, depths);
+    calls += s.property->propSetInt(effect, prop::kSupportsTiles, 0, 1);
+    calls += s.property->propSetInt(effect, prop::kSupportsMultiResolution, 0, 1);
+    calls += s.property->propSetInt(effect, prop::kSupportsMultipleClipDepths, 0, 0);
+    calls += s.property->propSetInt(effect, prop::kTemporalClipAccess, 0, 0);
+    calls += s.property->propSetString(effect, prop::kRenderThreadSafety, 0, kRenderFullySafe);
+    calls += s.property->propSetInt(effect, prop::kHostFrameThreading, 0, 1);
+    return calls.status;
+}
+
+Status describeInContext(ImageEffectHandle descriptor, PropertySetHandle inArgs) {
+    const Suites& s = suites();
+    char* context = nullptr;
+    if (!inArgs || s.property->propGetString(inArgs, prop::kContext, 0, &context) != kOK || !context ||
+        std::strcmp(context, kContextTransition) != 0) {
+        return kErrUnsupported;
+    }
+    Calls calls;
+    calls += defineClip(descriptor, kClipSourceFrom);
+    calls += defineClip(descriptor, kClipSourceTo);
+    calls += defineClip(descriptor, kClipOutput);
+
+    ParamSetHandle params = nullptr;
+    PropertySetHandle transition = nullptr;
+    calls += s.effect->getParamSet(descriptor, &params);
+    if (calls.status != kOK) return calls.status;
+    calls += s.parameter->paramDefine(params, kParamTypeDouble, kParamTransition, &transition);
+    if (calls.status != kOK) return calls.status;
+    calls += s.property->propSetString(transition, prop::kLabel, 0, "Transition");
+    calls += s.property->propSetString(transition, prop::kParamHint, 0,
+                                       "How far the transition has come: 0 shows SourceFrom, 1 SourceTo");
+    calls += s.property->propSetDouble(transition, prop::kParamDefault, 0, 0.0);
+    calls += s.property->propSetDouble(transition, prop::kParamMin, 0, 0.0);
+    calls += s.property->propSetDouble(transition, prop::kParamMax, 0, 1.0);
+    calls += s.property->propSetDouble(transition, prop::kParamDisplayMin, 0, 0.0);
+    calls += s.property->propSetDouble(transition, prop::kParamDisplayMax, 0, 1.0);
+    return calls.status;
+}
+
+}  // namespace pebblize::ofx

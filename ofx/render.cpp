@@ -1,0 +1,187 @@
+#include "render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "image.h"
+#include "ofx/ofx_names.h"
+#include "render/progress.h"
+#include "render/region_render.h"
+#include "suites.h"
+
+namespace pebblize::ofx {
+namespace {
+
+// The Transition parameter at time, taken to 0 to 1 and to the nearest float.
+Status progressAt(ImageEffectHandle effect, Time time, float& progress) {
+    const Suites& s = suites();
+    ParamSetHandle params = nullptr;
+    ParamHandle transition = nullptr;
+    double value = 0;
+    if (s.effect->getParamSet(effect, &params) != kOK ||
+        s.parameter->paramGetHandle(params, kParamTransition, &transition, nullptr) != kOK || !transition ||
+        s.parameter->paramGetValueAtTime(transition, time, &value) != kOK) {
+        reportError(effect, "the Transition parameter cannot be read");
+        return kFailed;
+    }
+    progress = saturatedProgress(value);
+    return kOK;
+}
+
+// A source's pixels over the window, each row where the output's row is, so that one
+// row step serves all three: the source image itself where it covers the window with
+// the output's row bytes, else a copy of what it covers, transparent black elsewhere.
+class SourceView {
+public:
+    SourceView(const ClipImage& source, const ClipImage& output, const RectI& window) {
+        const bool covers = source.bounds.x1 <= window.x1 && source.bounds.y1 <= window.y1 &&
+                            source.bounds.x2 >= window.x2 && source.bounds.y2 >= window.y2;
+        if (covers && source.rowBytes == output.rowBytes) {
+            top_ = source.at(window.x1, window.y2 - 1);
+            return;
+        }
+        const int rows = window.y2 - window.y1;
+        const size_t step = static_cast<size_t>(std::abs(output.rowBytes));
+        copy_.assign(step * static_cast<size_t>(rows), 0);
+        // Row y of the window at the offset that the output's row step gives it.
+        auto rowOf = [&](int y) {
+            const int64_t fromTop = int64_t{window.y2} - 1 - y;
+            const int64_t index = output.rowBytes > 0 ? rows - 1 - fromTop : fromTop;
+            return copy_.data() + index * static_cast<int64_t>(step);
+        };
+        top_ = rowOf(window.y2 - 1);
+        const int x1 = std::max(window.x1, source.bounds.x1), x2 = std::min(window.x2, source.bounds.x2);
+        const int y1 = std::max(window.y1, source.bounds.y1), y2 = std::min(window.y2, source.bounds.y2);
+        for (int y = y1; y < y2 && x1 < x2; ++y) {
+            std::memcpy(rowOf(y) + int64_t{x1 - window.x1} * source.pixelBytes, source.at(x1, y),
+                        static_cast<size_t>(x2 - x1) * source.pixelBytes);
+        }
+    }
+    const uint8_t* top() const { return top_; }
+
+private:
+    std::vector<uint8_t> copy_;
+    const uint8_t* top_ = nullptr;
+};
+
+// The window's rows, top to bottom, shared among threads: each slice renders its own
+// rows, anchored at their absolute rows.
+struct Frame {
+    RegionBuffers region;  // the whole window, from its top row down
+    int pixelBytes;
+    float progress;
+    Stores stores;
+};
+
+template <typename Layout>
+void renderRows(const Frame& frame, int first, int count) {
+    RegionBuffers slice = frame.region;
+    const int64_t at = int64_t{first} * slice.rowStride;
+    slice.out += at;
+    slice.va += at;
+    slice.vb += at;
+    slice.height = count;
+    slice.firstRow += first;
+    renderRegion<Layout>(slice, frame.progress, FullFrame, frame.stores);
+}
+
+void renderSlice(unsigned int index, unsigned int count, void* argument) {
+    const Frame& frame = *static_cast<const Frame*>(argument);
+    const int rows = frame.region.height;
+    const int first = static_cast<int>(int64_t{rows} * index / count);
+    const int end = static_cast<int>(int64_t{rows} * (index + 1) / count);
+    if (end <= first) return;
+    switch (frame.pixelBytes) {
+    case 4: return renderRows<WholePixels<4>>(frame, first, end - first);
+    case 8: return renderRows<WholePixels<8>>(frame, first, end - first);
+    default: return renderRows<WholePixels<16>>(frame, first, end - first);
+    }
+}
+
+// Windows of less than this render on the calling thread: splitting costs more.
+constexpr int64_t kThreadedFromBytes = int64_t{1} << 20;
+constexpr int kRowsPerSliceAtLeast = 16;
+
+void renderFrame(Frame& frame) {
+    const Suites& s = suites();
+    const int64_t bytes = int64_t{frame.region.width} * frame.pixelBytes * frame.region.height;
+    unsigned int threads = 1;
+    if (s.multiThread && bytes >= kThreadedFromBytes && s.multiThread->multiThreadNumCPUs(&threads) == kOK) {
+        threads = std::min<unsigned int>(threads, static_cast<unsigned int>(frame.region.height / kRowsPerSliceAtLeast));
+    }
+    if (threads > 1 && s.multiThread->multiThread(renderSlice, threads, &frame) == kOK) return;
+    renderSlice(0, 1, &frame);
+}
+
+// Pixel coordinates of a canonical edge at this scale, rounded outward.
+int leftPixel(double x, double scale, double pixelAspectRatio) {
+    return static_cast<int>(std::floor(x * scale / pixelAspectRatio + 1e-9));
+}
+int topPixelRow(double y, double scale) { return static_cast<int>(std::ceil(y * scale - 1e-9)) - 1; }
+
+}  // namespace
+
+Status render(ImageEffectHandle effect, PropertySetHandle inArgs) {
+    const Suites& s = suites();
+    double time = 0;
+    int window[4] = {};
+    double scale[2] = {1, 1};
+    if (!inArgs || s.property->propGetDouble(inArgs, prop::kTime, 0, &time) != kOK ||
+        s.property->propGetIntN(inArgs, prop::kRenderWindow, 4, window) != kOK) {
+        reportError(effect, "the render action came without its time or render window");
+        return kFailed;
+    }
+    s.property->propGetDoubleN(inArgs, prop::kRenderScale, 2, scale);
+
+    float progress = 0;
+    if (const Status status = progressAt(effect, time, progress); status != kOK) return status;
+    ClipImage output, from, to;
+    for (auto& [image, name] : {std::pair{&output, kClipOutput}, std::pair{&from, kClipSourceFrom},
+                                std::pair{&to, kClipSourceTo}}) {
+        if (const Status status = image->fetch(effect, name, time); status != kOK) return status;
+    }
+    if (from.pixelBytes != output.pixelBytes || to.pixelBytes != output.pixelBytes) {
+        reportError(effect, "SourceFrom, SourceTo and Output must be of one pixel depth");
+        return kFailed;
+    }
+
+    // Never a pixel outside the output image.
+    const RectI area{std::max(window[0], output.bounds.x1), std::max(window[1], output.bounds.y1),
+                     std::min(window[2], output.bounds.x2), std::min(window[3], output.bounds.y2)};
+    if (area.x2 <= area.x1 || area.y2 <= area.y1) return kOK;
+
+    // The tile is anchored at the top-left pixel of the output's region of definition.
+    RectD definition{};
+    if (s.effect->clipGetRegionOfDefinition(output.clip, time, &definition) != kOK) {
+        reportError(effect, "the output's region of definition is unknown");
+        return kFailed;
+    }
+    const int anchorLeft = leftPixel(definition.x1, scale[0], output.pixelAspectRatio);
+    const int anchorTop = topPixelRow(definition.y2, scale[1]);
+
+    const SourceView fromView(from, output, area), toView(to, output, area);
+    const int width = area.x2 - area.x1, height = area.y2 - area.y1;
+    // From the window's top row down: the next row is a row step lower in memory.
+    Frame frame{{output.at(area.x1, area.y2 - 1), fromView.top(), toView.top(), -output.rowBytes, width, height,
+                 anchorTop - (area.y2 - 1), area.x1 - anchorLeft},
+                output.pixelBytes, progress, storesFor(int64_t{width} * output.pixelBytes * height)};
+    renderFrame(frame);
+    return kOK;
+}
+
+Status isIdentity(ImageEffectHandle effect, PropertySetHandle inArgs, PropertySetHandle outArgs) {
+    const Suites& s = suites();
+    double time = 0;
+    if (!inArgs || !outArgs || s.property->propGetDouble(inArgs, prop::kTime, 0, &time) != kOK) return kReplyDefault;
+    float progress = 0;
+    if (progressAt(effect, time, progress) != kOK) return kFailed;
+    const char* shown = showsVaWhole(progress) ? kClipSourceFrom : showsVbWhole(progress) ? kClipSourceTo : nullptr;
+    if (!shown) return kReplyDefault;
+    s.property->propSetString(outArgs, prop::kName, 0, shown);
+    s.property->propSetDouble(outArgs, prop::kTime, 0, time);
+    return kOK;
+}
+
+}  // namespace pebblize::ofx
