@@ -220,6 +220,17 @@ std::string firstWrongPixel(const std::vector<uint8_t>& frame, const Scene& scen
 
 const float kTimes[] = {0.0f, 0.05f, 0.1f, 0.35f, 0.5f, 0.7f, 0.9f, 0.999f};
 
+// A folder of the test's own holding pictures A and B of a 48x32 canvas as a.bmp and
+// b.bmp, the canvas set to that size.
+fs::path smallCanvasPictures(const char* test) {
+    const fs::path work = fs::temp_directory_path() / ("pebblize-obs-" + std::string(test) + "-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    HeadlessObs::resetVideo(48, 32);
+    pebblize::writeBmp((work / "a.bmp").string(), pictureA(48, 32));
+    pebblize::writeBmp((work / "b.bmp").string(), pictureB(48, 32));
+    return work;
+}
+
 }  // namespace
 
 TEST(ObsTransition, RegistersWithItsDisplayName) {
@@ -254,11 +265,7 @@ TEST(ObsTransition, EveryPixelIsAsOrBsAsTheTileSaysAtEveryTime) {
 }
 
 TEST(ObsTransition, TimesOutsideZeroToOneShowOneSceneWhole) {
-    const fs::path work = fs::temp_directory_path() / ("pebblize-obs-times-" + std::to_string(getpid()));
-    fs::create_directories(work);
-    HeadlessObs::resetVideo(48, 32);
-    pebblize::writeBmp((work / "a.bmp").string(), pictureA(48, 32));
-    pebblize::writeBmp((work / "b.bmp").string(), pictureB(48, 32));
+    const fs::path work = smallCanvasPictures("times");
     const float infinity = std::numeric_limits<float>::infinity();
     const struct { float time; bool showsB; } times[] = {
         {1e30f, true}, {infinity, true}, {3e8f, true}, {2.2e8f, true}, {-3e8f, false},
@@ -274,11 +281,7 @@ TEST(ObsTransition, TimesOutsideZeroToOneShowOneSceneWhole) {
 TEST(ObsTransition, AHalfTransparentPictureShowsAsOBSShowsItAlone) {
     // A's alpha halved: OBS composites it over the canvas as it does without a
     // transition, and the transition shows exactly that wherever A shows.
-    const fs::path work = fs::temp_directory_path() / ("pebblize-obs-alpha-" + std::to_string(getpid()));
-    fs::create_directories(work);
-    HeadlessObs::resetVideo(48, 32);
-    pebblize::writeBmp((work / "a.bmp").string(), pictureA(48, 32));
-    pebblize::writeBmp((work / "b.bmp").string(), pictureB(48, 32));
+    const fs::path work = smallCanvasPictures("alpha");
     ASSERT_EQ(runProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", (work / "a.bmp").string(), "-vf",
                           "format=rgba,colorchannelmixer=aa=0.5", (work / "a.png").string()},
                          work / "ffmpeg.log"),

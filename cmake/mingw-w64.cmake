@@ -1,0 +1,21 @@
+# What both Windows toolchains share, for the triplet they set first: Debian's
+# mingw-w64 cross compilers, and Wine to run what they build.
+set(CMAKE_SYSTEM_NAME Windows)
+
+# The posix-thread variant: GoogleTest needs std::mutex, which the win32 variant lacks.
+set(CMAKE_C_COMPILER ${PEBBLIZE_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${PEBBLIZE_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${PEBBLIZE_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${PEBBLIZE_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Nothing the target machine might lack: GCC, C++ and thread support are linked in.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wine)
