@@ -12,6 +12,7 @@ using Status = int;
 inline constexpr Status kOK = 0;
 inline constexpr Status kFailed = 1;            // the action failed; a message says why
 inline constexpr Status kErrFatal = 2;
+inline constexpr Status kErrUnknown = 3;        // e.g. no property, clip or parameter of that name
 inline constexpr Status kErrMissingHostFeature = 4;
 inline constexpr Status kErrUnsupported = 5;    // e.g. a context the plug-in does not do
 inline constexpr Status kErrMemory = 8;

@@ -56,7 +56,7 @@ const T* find(PropertySetHandle set, const char* name, int index, Status& status
     status = kOK;
     if (!set || !name) return status = kErrBadHandle, nullptr;
     auto found = setOf(set)->values.find(name);
-    if (found == setOf(set)->values.end()) return status = 3 /* unknown */, nullptr;
+    if (found == setOf(set)->values.end()) return status = kErrUnknown, nullptr;
     const std::vector<T>& values = valuesOf<T>(found->second);
     if (index < 0 || size_t(index) >= values.size()) return status = kErrBadIndex, nullptr;
     return &values[size_t(index)];
@@ -107,11 +107,11 @@ const PropertySuiteV1 kPropertySuite = {
     getMany<char*, getString>,
     getMany<double, getDouble>,
     getMany<int, getInt>,
-    [](PropertySetHandle s, const char* n) -> Status { return s && n && setOf(s)->values.erase(n) ? kOK : 3; },
+    [](PropertySetHandle s, const char* n) -> Status { return s && n && setOf(s)->values.erase(n) ? kOK : kErrUnknown; },
     [](PropertySetHandle s, const char* n, int* count) -> Status {
         if (!s || !n || !count) return kErrBadHandle;
         const auto found = setOf(s)->values.find(n);
-        if (found == setOf(s)->values.end()) return 3;
+        if (found == setOf(s)->values.end()) return kErrUnknown;
         const Property& p = found->second;
         *count = int(std::max({p.strings.size(), p.doubles.size(), p.ints.size(), p.pointers.size()}));
         return kOK;
@@ -126,7 +126,7 @@ const ImageEffectSuiteV1 kImageEffectSuite = {
     },
     [](ImageEffectHandle e, const char* name, ImageClipHandle* clip, PropertySetHandle* p) -> Status {
         const auto found = effectOf(e)->clips.find(name);
-        if (found == effectOf(e)->clips.end()) return 3;
+        if (found == effectOf(e)->clips.end()) return kErrUnknown;
         *clip = reinterpret_cast<ImageClipHandle>(&found->second);
         if (p) *p = found->second.properties.handle();
         return kOK;
@@ -163,7 +163,7 @@ const ParameterSuiteV1 kParameterSuite = {
     },
     [](ParamSetHandle set, const char* name, ParamHandle* param, PropertySetHandle* p) -> Status {
         const auto found = effectOf(set)->params.find(name);
-        if (found == effectOf(set)->params.end()) return 3;
+        if (found == effectOf(set)->params.end()) return kErrUnknown;
         *param = reinterpret_cast<ParamHandle>(&found->second);
         if (p) *p = found->second.handle();
         return kOK;
