@@ -1,6 +1,7 @@
-// The Debian package as a user gets it: unpacked into a folder of its own (never
-// installed), its MLT transition and frei0r plug-in are listed by melt and render a
-// checked frame.
+// The Debian packages as users get them, one per host, unpacked into folders of their
+// own (never installed): melt lists and renders the MLT transition from the MLT
+// package alone and the frei0r plug-in from the frei0r package alone, and no package
+// depends on a host library its plug-in does not load.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,68 +22,95 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The package folder, melt, and the system's MLT module folder, on the command line.
-fs::path thePackage() {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(testPath(0))) {
-        if (entry.path().extension() == ".deb") found.push_back(entry.path());
-    }
-    EXPECT_EQ(found.size(), 1u) << "one package in " << testPath(0);
-    return found.empty() ? fs::path() : found.front();
-}
+// On the command line: the packages' folder, the folder they are unpacked into (a
+// folder a package), melt, and the system's MLT module folder.
+const std::string& packagesArg() { return testPath(0); }
+fs::path unpacked(const std::string& package) { return fs::path(testPath(1)) / package; }
+const std::string& meltArg() { return testPath(2); }
+const std::string& systemModulesArg() { return testPath(3); }
 
-class DebPackage : public testing::Test {
+class DebPackages : public testing::Test {
 protected:
     void SetUp() override {
         work_ = fs::temp_directory_path() / ("pebblize-deb-" + std::to_string(getpid()));
         fs::remove_all(work_);
         fs::create_directories(work_);
+        writeMeltProfile(work_ / "profile", 32, 20);
     }
-    void TearDown() override { fs::remove_all(work_); }
+    void TearDown() override {
+        unsetenv("MLT_REPOSITORY");
+        unsetenv("FREI0R_PATH");
+        fs::remove_all(work_);
+    }
+
+    // melt renders one frame of the transition service at 0.55; the pixels' sources.
+    std::vector<std::string> rendered(const std::string& service) {
+        return meltTransitionFrame(meltArg(), work_, 32, 20, service, {"progress=0.55"}, 1, 0);
+    }
+    std::string listed() {
+        const fs::path log = work_ / "query.log";
+        EXPECT_EQ(runProgram({meltArg(), "-query", "transitions"}, log), 0) << contentsOf(log);
+        return contentsOf(log);
+    }
+
     fs::path work_;
 };
 
+const int32_t kLevel = pebblize::revealLevel(pebblize::nearestFloat(0.55));
+
 }  // namespace
 
-TEST_F(DebPackage, UnpackedItRendersInMeltThroughBothTransitions) {
-    const fs::path root = work_ / "root", log = work_ / "run.log";
-    ASSERT_EQ(runProgram({"dpkg-deb", "-x", thePackage().string(), root.string()}, log), 0) << contentsOf(log);
-    const std::string moduleDir = testPath(2);
-    for (const fs::path& file : {fs::path("usr/lib/frei0r-1/pebblize.so"), fs::path(moduleDir).relative_path() / "libmltpebblize.so",
-                                fs::path("usr/share/mlt-7/pebblize/transition_pebblize.yml"),
-                                fs::path("usr/share/kdenlive/transitions/pebblize.xml"), fs::path("usr/share/doc/pebblize/copyright"),
-                                fs::path(moduleDir).parent_path().relative_path() / "obs-plugins/obs-pebblize.so",
-                                fs::path("usr/share/obs/obs-plugins/obs-pebblize/pebblize_transition.effect"),
-                                fs::path("usr/share/obs/obs-plugins/obs-pebblize/locale/en-US.ini"),
-                                fs::path("usr/share/doc/pebblize/README.md")}) {
-        EXPECT_TRUE(fs::exists(root / file)) << file;
+TEST_F(DebPackages, MeltTakesTheMltTransitionFromItsPackageAlone) {
+    const fs::path root = unpacked("pebblize-mlt");
+    const fs::path moduleDir = root / fs::path(systemModulesArg()).relative_path();
+    for (const fs::path& file : {moduleDir / "libmltpebblize.so", root / "usr/share/mlt-7/pebblize/transition_pebblize.yml",
+                                root / "usr/share/kdenlive/transitions/pebblize.xml",
+                                root / "usr/share/doc/pebblize-mlt/copyright"}) {
+        EXPECT_TRUE(fs::exists(file)) << file;
     }
-
-    // MLT from the unpacked folders only: a repository of the system's modules and
-    // the unpacked one with its description, frei0r plug-ins from the unpacked folder.
-    const fs::path module = root / fs::path(moduleDir).relative_path() / "libmltpebblize.so";
-    fs::copy_file(root / "usr/share/mlt-7/pebblize/transition_pebblize.yml", module.parent_path() / "transition_pebblize.yml");
-    linkModuleRepository(work_ / "modules", moduleDir, module);
+    // The system's modules and the unpacked one, its description from the package
+    // beside it; no frei0r plug-in of ours anywhere.
+    fs::copy_file(root / "usr/share/mlt-7/pebblize/transition_pebblize.yml", moduleDir / "transition_pebblize.yml",
+                  fs::copy_options::overwrite_existing);
+    linkModuleRepository(work_ / "modules", systemModulesArg(), moduleDir / "libmltpebblize.so");
     setenv("MLT_REPOSITORY", (work_ / "modules").c_str(), 1);
-    setenv("FREI0R_PATH", (root / "usr/lib/frei0r-1").c_str(), 1);
-    const std::string melt = testPath(1);
-    ASSERT_EQ(runProgram({melt, "-query", "transitions"}, log), 0) << contentsOf(log);
-    const std::string listed = contentsOf(log);
-    EXPECT_NE(listed.find("  - pebblize\n"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("  - frei0r.pebblize\n"), std::string::npos) << listed;
+    fs::create_directories(work_ / "no-frei0r");
+    setenv("FREI0R_PATH", (work_ / "no-frei0r").c_str(), 1);
+    const std::string transitions = listed();
+    EXPECT_NE(transitions.find("  - pebblize\n"), std::string::npos) << transitions;
+    EXPECT_EQ(transitions.find("frei0r.pebblize"), std::string::npos) << transitions;
+    EXPECT_EQ(rendered("pebblize"), expectedRegionSources(0, kLevel, 32, 20));
+}
 
-    writeMeltProfile(work_ / "profile", 32, 20);
-    const int32_t level = pebblize::revealLevel(pebblize::nearestFloat(0.55));
-    for (const char* service : {"pebblize", "frei0r.pebblize"}) {
-        const fs::path frame = work_ / (std::string(service) + ".bmp");
-        ASSERT_EQ(runProgram({melt, "-profile", (work_ / "profile").string(), colourClip(kMeltVaColour), "out=0", "-track",
-                              colourClip(kMeltVbColour), "out=0", "-transition", service, "in=0", "out=0", "a_track=0", "b_track=1",
-                              "progress=0.55", "-consumer", "avformat:" + frame.string(), "vcodec=bmp", "pix_fmt=bgr24",
-                              "frames=1"},
-                             log),
-                  0)
-            << contentsOf(log);
-        const std::vector<std::string> sources = sourcesOf(pebblize::readBmp(frame.string()));
-        EXPECT_EQ(sources, expectedRegionSources(0, level, 32, 20)) << service;
+TEST_F(DebPackages, MeltTakesTheFrei0rPluginFromItsPackageAlone) {
+    const fs::path plugins = unpacked("pebblize-frei0r") / "usr/lib/frei0r-1";
+    EXPECT_TRUE(fs::exists(unpacked("pebblize-frei0r") / "usr/share/doc/pebblize-frei0r/copyright"));
+    // MLT's own modules only, and frei0r plug-ins from the package's folder only.
+    fs::create_directories(work_ / "modules");
+    for (const auto& entry : fs::directory_iterator(systemModulesArg())) {
+        if (entry.path().filename() != "libmltpebblize.so") fs::create_symlink(entry.path(), work_ / "modules" / entry.path().filename());
+    }
+    setenv("MLT_REPOSITORY", (work_ / "modules").c_str(), 1);
+    setenv("FREI0R_PATH", plugins.c_str(), 1);
+    const std::string transitions = listed();
+    EXPECT_NE(transitions.find("  - frei0r.pebblize\n"), std::string::npos) << transitions;
+    EXPECT_EQ(transitions.find("  - pebblize\n"), std::string::npos) << transitions;
+    EXPECT_EQ(rendered("frei0r.pebblize"), expectedRegionSources(0, kLevel, 32, 20));
+}
+
+TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
+    const struct { const char* package; std::vector<std::string> needs, never; } packages[] = {
+        {"pebblize-frei0r", {}, {"libmlt", "libobs"}},
+        {"pebblize-mlt", {"libmlt7"}, {"libobs"}},
+        {"pebblize-obs", {"libobs0"}, {"libmlt"}},
+        {"pebblize-ofx", {}, {"libmlt", "libobs"}},
+    };
+    for (const auto& p : packages) {
+        const fs::path deb = fs::path(packagesArg()) / (std::string(p.package) + "_2.0_amd64.deb");
+        const fs::path log = work_ / "depends.log";
+        ASSERT_EQ(runProgram({"dpkg-deb", "-f", deb.string(), "Depends"}, log), 0) << contentsOf(log);
+        const std::string depends = contentsOf(log);
+        for (const std::string& library : p.needs) EXPECT_NE(depends.find(library), std::string::npos) << p.package << ": " << depends;
+        for (const std::string& library : p.never) EXPECT_EQ(depends.find(library), std::string::npos) << p.package << ": " << depends;
     }
 }
