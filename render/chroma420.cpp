@@ -1,5 +1,6 @@
 #include "chroma420.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "progress.h"
@@ -14,16 +15,25 @@ uint8_t mean(uint8_t va, uint8_t vb, int fromVb) {
     return static_cast<uint8_t>((va * (Pixels - fromVb) + vb * fromVb + Pixels / 2) / Pixels);
 }
 
-// One chroma row: its samples of two columns by the sample's class (i mod 3), then
-// the last sample alone where it stands for one column.
+// One chroma row: each sample of two columns weighted by its place in the tile's
+// period of samples, then the last sample alone where it stands for one column.
 template <int Lines>
-void renderRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, int32_t pairs, const int (&vbPixels)[3],
-               int lastVbPixels, bool lastIsSingle) {
-    for (int32_t i = 0, sample = 0; i < pairs; ++i, sample = sample == 2 ? 0 : sample + 1) {
-        out[i] = mean<2 * Lines>(va[i], vb[i], vbPixels[sample]);
+void renderRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, int32_t pairs, const uint8_t* vbPixels,
+               int32_t period, int lastVbPixels, bool lastIsSingle) {
+    for (int32_t i = 0, k = 0; i < pairs; ++i, k = k + 1 == period ? 0 : k + 1) {
+        out[i] = mean<2 * Lines>(va[i], vb[i], vbPixels[k]);
     }
     if (lastIsSingle) out[pairs] = mean<Lines>(va[pairs], vb[pairs], lastVbPixels);
 }
+
+// How the pixels of a chroma row's samples show Vb, for rows of one kind: its lines'
+// tile rows and how many lines it holds.
+struct RowWeights {
+    bool made = false;
+    int shown = 0;        // Vb pixels over one period of samples
+    int lastVbPixels = 0;
+    uint8_t vbPixels[3 * 64];  // per sample of the period
+};
 
 }  // namespace
 
@@ -33,43 +43,46 @@ void renderChroma420(const ChromaRegion& region, float evenLinesProgress, float 
     const bool lastIsSingle = region.pixelColumns % 2 != 0;
     const int32_t pairs = region.pixelColumns / 2;
     const int32_t levels[2] = {revealLevel(evenLinesProgress), revealLevel(oddLinesProgress)};
-    // How many pixels of a sample's column (or columns) show Vb, by how many lines its
-    // row holds (the first alone, or both), the row's class j mod 3 (its lines 2j and
-    // 2j + 1 mod 3) and the column's class mod 3; once a call, as the rows repeat.
-    int vbPixelsOfColumn[2][3][3] = {};
-    for (int lines = 1; lines <= 2; ++lines) {
-        for (int rowClass = 0; rowClass < 3; ++rowClass) {
-            for (int column = 0; column < 3; ++column) {
-                for (int line = 2 * rowClass; line < 2 * rowClass + lines; ++line) {
-                    vbPixelsOfColumn[lines - 1][rowClass][column] += showsVb(levels[line % 2], FullFrame, line % 3, column);
-                }
-            }
-        }
-    }
+    const int32_t cell = std::clamp(region.cellSize, 1, 64);
+    // The samples' weights repeat every tile width of pixels: every 3 cell / 2 samples,
+    // or 3 cell where that is odd.
+    const int32_t period = (3 * cell) % 2 == 0 ? 3 * cell / 2 : 3 * cell;
+    auto tileColumn = [cell](int64_t x) { return static_cast<int>((x / cell) % 3); };
+    RowWeights kinds[18];  // by the first line's tile row, the second's, and whether there is one
     for (int32_t r = 0; r < region.rows; ++r) {
         const int64_t row = int64_t{region.firstRow} + r;
         const int lines = 2 * row + 1 < region.pixelLines ? 2 : 1;
-        const int rowClass = static_cast<int>(row % 3);
-        const int(&ofColumn)[3] = vbPixelsOfColumn[lines - 1][rowClass];
-        int vbPixels[3];
-        for (int sample = 0; sample < 3; ++sample) {
-            vbPixels[sample] = ofColumn[(2 * sample) % 3] + ofColumn[(2 * sample + 1) % 3];
+        const int tileRows[2] = {static_cast<int>((2 * row / cell) % 3), static_cast<int>(((2 * row + 1) / cell) % 3)};
+        RowWeights& weights = kinds[(tileRows[0] * 3 + tileRows[1]) * 2 + (lines - 1)];
+        if (!weights.made) {
+            // Lines 2 row and 2 row + 1 are even and odd frame lines.
+            auto vbPixelsAt = [&](int64_t x) {
+                int count = 0;
+                for (int line = 0; line < lines; ++line) {
+                    count += showsVb(levels[line], {tileRows[line], tileRows[line]}, tileColumn(x));
+                }
+                return count;
+            };
+            for (int32_t k = 0; k < period; ++k) {
+                weights.vbPixels[k] = static_cast<uint8_t>(vbPixelsAt(2 * k) + vbPixelsAt(2 * k + 1));
+                weights.shown += weights.vbPixels[k];
+            }
+            weights.lastVbPixels = vbPixelsAt(2 * int64_t{pairs});
+            weights.made = true;
         }
-        const int lastVbPixels = ofColumn[(2 * pairs) % 3];
-
         const int64_t at = int64_t{r} * region.rowStride;
         uint8_t* out = region.out + at;
         const uint8_t* va = region.va + at;
         const uint8_t* vb = region.vb + at;
-        const int shown = vbPixels[0] + vbPixels[1] + vbPixels[2];
-        const bool lastAgrees = !lastIsSingle || lastVbPixels == (shown == 0 ? 0 : lines);
-        if (lastAgrees && (shown == 0 || shown == 6 * lines)) {
-            const uint8_t* source = shown == 0 ? va : vb;
+        const int whole = 2 * lines * period;
+        const bool lastAgrees = !lastIsSingle || weights.lastVbPixels == (weights.shown == 0 ? 0 : lines);
+        if (lastAgrees && (weights.shown == 0 || weights.shown == whole)) {
+            const uint8_t* source = weights.shown == 0 ? va : vb;
             if (out != source) std::memcpy(out, source, static_cast<size_t>(samples));
             continue;
         }
-        if (lines == 2) renderRow<2>(out, va, vb, pairs, vbPixels, lastVbPixels, lastIsSingle);
-        else renderRow<1>(out, va, vb, pairs, vbPixels, lastVbPixels, lastIsSingle);
+        if (lines == 2) renderRow<2>(out, va, vb, pairs, weights.vbPixels, period, weights.lastVbPixels, lastIsSingle);
+        else renderRow<1>(out, va, vb, pairs, weights.vbPixels, period, weights.lastVbPixels, lastIsSingle);
     }
 }
 

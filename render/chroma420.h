@@ -19,10 +19,12 @@ struct ChromaRegion {
     int32_t pixelLines;
     int32_t firstRow;
     int32_t rows;
+    int32_t cellSize = 1;  // pixels a side of each cell of the tile, 1 to 64
 };
 
 // Each sample is the rounded mean of what its pixels show: Va's sample for the pixels
-// that show Va, Vb's for those that show Vb. Pixels on even frame lines show the tile
+// that show Va, Vb's for those that show Vb, the tile's cells anchored at the
+// picture's top-left pixel. Pixels on even frame lines show the tile
 // at evenLinesProgress, those on odd lines at oddLinesProgress (the same value for a
 // whole frame, each field's own for an interlaced one). The output may be Va's or
 // Vb's own plane.

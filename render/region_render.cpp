@@ -6,16 +6,22 @@
 
 namespace pebblize {
 
-bool showsVb(int32_t level, int32_t fieldMode, int rowClass, int column) {
-    const int evenLine = (2 * rowClass) % 3;
-    const int oddLine = (2 * rowClass + 1) % 3;
+TileRows tileRowsOf(int64_t row, int32_t fieldMode, int32_t cellSize) {
+    const int64_t cell = cellSize < 1 ? 1 : cellSize;
+    auto tileRow = [cell](int64_t line) {
+        const int64_t inTile = ((line % (3 * cell)) + 3 * cell) % (3 * cell);
+        return static_cast<int>(inTile / cell);
+    };
     switch (fieldMode) {
-    case FullFrame: return level >= RevealMatrix[rowClass][column];
-    case OddLines: return level >= RevealMatrix[oddLine][column];
-    case EvenLines: return level >= RevealMatrix[evenLine][column];
-    default:
-        return level >= RevealMatrix[evenLine][column] || level >= RevealMatrix[oddLine][column];
+    case FullFrame: return {tileRow(row), tileRow(row)};
+    case OddLines: return {tileRow(2 * row + 1), tileRow(2 * row + 1)};
+    case EvenLines: return {tileRow(2 * row), tileRow(2 * row)};
+    default: return {tileRow(2 * row), tileRow(2 * row + 1)};
     }
+}
+
+bool showsVb(int32_t level, TileRows rows, int column) {
+    return level >= RevealMatrix[rows.first][column] || level >= RevealMatrix[rows.second][column];
 }
 
 Stores storesFor(int64_t outputBytes, int64_t streamedFromBytes) {
@@ -37,32 +43,42 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
     if (showsVbWhole(progress)) return copyRows(region.out, region.vb, region.rowStride, rowBytes, region.height);
 
     const int32_t level = revealLevel(progress);
-    bool columns[3][3];
-    bool anyRowMixed = false;
-    const int columnShift = ((region.firstColumn % 3) + 3) % 3;
-    for (int rowClass = 0; rowClass < 3; ++rowClass) {
-        for (int column = 0; column < 3; ++column) {
-            columns[rowClass][column] = showsVb(level, fieldMode, rowClass, (column + columnShift) % 3);
-        }
-        anyRowMixed |= columns[rowClass][0] != columns[rowClass][1] || columns[rowClass][0] != columns[rowClass][2];
-    }
+    // A row's pattern depends on the one or two tile rows its frame lines fall in: a
+    // pattern for each pair that occurs, made when first needed.
+    auto revealedFor = [level](TileRows rows, bool (&columns)[3]) {
+        for (int column = 0; column < 3; ++column) columns[column] = showsVb(level, rows, column);
+        return columns[0] != columns[1] || columns[0] != columns[2];
+    };
     // Streamed, rows of one clip whole read both pictures too where others mix them, so
     // that neither read stream has gaps: hardware prefetchers stop following a stream
     // that skips rows. Not into a source's own buffer, where such rows need no work.
+    // Any pair of tile rows a row may hold counts, whether or not this region has it.
+    bool anyRowMixed = false;
+    for (int first = 0; first < 3; ++first) {
+        for (int second : {first, (first + 1) % 3}) {
+            bool columns[3];
+            anyRowMixed |= revealedFor({first, second}, columns);
+        }
+    }
     const bool selectWhole =
         stores == Stores::Streamed && anyRowMixed && region.out != region.va && region.out != region.vb;
-    RowPattern<Layout> patterns[3];
-    for (int rowClass = 0; rowClass < 3; ++rowClass) {
-        patterns[rowClass] = makeRowPattern<Layout>(columns[rowClass], selectWhole);
-    }
+    RowPattern<Layout> patterns[9];
+    bool made[9] = {};
 
     uint8_t* out = region.out;
     const uint8_t* va = region.va;
     const uint8_t* vb = region.vb;
-    for (int32_t row = 0, rowClass = ((region.firstRow % 3) + 3) % 3;;) {
-        writeRow(out, va, vb, rowBytes, patterns[rowClass], stores);
+    for (int32_t row = 0;;) {
+        const TileRows rows = tileRowsOf(int64_t{region.firstRow} + row, fieldMode, region.cellSize);
+        const int key = 3 * rows.first + rows.second;
+        if (!made[key]) {
+            bool columns[3];
+            revealedFor(rows, columns);
+            patterns[key] = makeRowPattern<Layout>(columns, selectWhole, region.cellSize, region.firstColumn);
+            made[key] = true;
+        }
+        writeRow(out, va, vb, rowBytes, patterns[key], stores);
         if (++row == region.height) break;
-        rowClass = rowClass == 2 ? 0 : rowClass + 1;
         out += region.rowStride;
         va += region.rowStride;
         vb += region.rowStride;

@@ -32,12 +32,15 @@ struct RegionBuffers {
     int32_t height;     // rows
     int32_t firstRow = 0;
     int32_t firstColumn = 0;
+    int32_t cellSize = 1;  // pixels a side of each cell of the tile, 1 to 64
 };
 
 // Fills the output's rectangle, and nothing else, from Va and Vb as the layout says
 // of each pixel's source: Va whole at progress 0 or NaN, Vb whole at exactly 1, and
 // between them Vb at the pixels whose threshold revealLevel(progress) reaches, region
-// row r standing for the frame lines that fieldMode gives. A width or height of 0 or
+// row r standing for the frame lines that fieldMode gives. The pixel at frame line L
+// and region pixel k lies in the tile's cell ((L / cellSize) mod 3,
+// ((k + firstColumn) / cellSize) mod 3). A width or height of 0 or
 // less writes nothing. A byte may be written twice, always with its final value, and
 // the output may be Va's or Vb's own buffer. Regions of storesFor's size stream their
 // rows past the cache.
@@ -57,9 +60,16 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
 inline constexpr int64_t kStreamedFromBytes = int64_t{2} << 20;
 Stores storesFor(int64_t outputBytes, int64_t streamedFromBytes = kStreamedFromBytes);
 
-// Whether the pixels k with k mod 3 == column of the region rows r with r mod 3 ==
-// rowClass show Vb at this level. The matrix row follows the frame line that the
-// region row holds, so two fields woven together carry the whole frame's pattern.
-bool showsVb(int32_t level, int32_t fieldMode, int rowClass, int column);
+// The tile rows (0 to 2) of the one or two frame lines a region row holds: the frame
+// line's cell row mod 3, cells cellSize lines high. Both are the same where the row
+// holds one line; other field modes than the three give the rows of lines 2r and 2r + 1.
+struct TileRows {
+    int first, second;
+};
+TileRows tileRowsOf(int64_t row, int32_t fieldMode, int32_t cellSize);
+
+// Whether pixels of this tile column show Vb at this level in a row of these tile
+// rows: where the level reaches the threshold of either.
+bool showsVb(int32_t level, TileRows rows, int column);
 
 }  // namespace pebblize

@@ -21,6 +21,19 @@ Bytes loadMask(const uint8_t* at) {
     return Aligned ? vectors::loadAligned(at) : load(at);
 }
 
+// After how many bytes a row's masks repeat: known when compiled for cells of one
+// pixel, where whole spans then read the masks at fixed, aligned offsets; known only
+// at run time for larger cells.
+template <size_t N>
+struct FixedPeriod {
+    static constexpr bool kSpans = true;
+    static constexpr size_t value = N;
+};
+struct RuntimePeriod {
+    static constexpr bool kSpans = false;
+    size_t value;
+};
+
 // A row's bytes, a vector (or a byte) at a time, for the vector at a byte offset
 // whose masks start at phase: copied from one source...
 struct Copied {
@@ -58,29 +71,32 @@ struct Selected {
 
 // Bytes [begin, end) of the row, at least one vector's worth, with ordinary
 // unaligned stores; the last vector may overlap the one before it where the source
-// allows, else the last bytes go one by one. From the row's
+// allows, else the last bytes go one by one. With a fixed period, from the row's
 // start the mask repeats every Span bytes (whole 3-pixel periods and whole vectors),
 // so whole spans read it at fixed, aligned offsets. Inlined: a call costs a
 // measurable share of a 640-pixel row in cache.
-template <size_t Period, size_t Span, typename Source>
-[[gnu::always_inline]] inline void storeSpan(uint8_t* out, size_t begin, size_t end, Source source) {
+template <size_t Span, typename Source, typename Period>
+[[gnu::always_inline]] inline void storeSpan(uint8_t* out, size_t begin, size_t end, Source source, Period period) {
     size_t offset = begin;
-    size_t phase = begin % Period;
+    size_t phase = begin % period.value;
     // Span is whole periods of the layout, so the phase is 0 again after whole spans.
-    if (phase == 0) {
-        for (; offset + Span <= end; offset += Span) {
-            for (size_t i = 0; i < Span; i += kVector) store(out + offset + i, source.template at<true>(offset + i, i));
+    if constexpr (Period::kSpans) {
+        if (phase == 0) {
+            for (; offset + Span <= end; offset += Span) {
+                for (size_t i = 0; i < Span; i += kVector) store(out + offset + i, source.template at<true>(offset + i, i));
+            }
         }
     }
+    // Periods are at least a line long, so one step of a vector wraps at most once.
     for (; offset + kVector <= end; offset += kVector) {
         store(out + offset, source.template at<false>(offset, phase));
         phase += kVector;
-        if (phase >= Period) phase -= Period;
+        if (phase >= period.value) phase -= period.value;
     }
     if (offset == end) return;
     if constexpr (Source::kOverlapSafe) {
         const size_t last = end - kVector;
-        store(out + last, source.template at<false>(last, last % Period));
+        store(out + last, source.template at<false>(last, last % period.value));
     } else {
         for (; offset < end; ++offset, ++phase) out[offset] = source.byteAt(offset, phase);
     }
@@ -90,25 +106,26 @@ template <size_t Period, size_t Span, typename Source>
 // past the cache. No software prefetch: the hardware prefetchers follow the read
 // streams, and prefetching ahead of them measured slower. Not inlined: inlined, the
 // loop measured slower, its registers shared with the rest of writeRow.
-template <size_t Period, typename Source>
-[[gnu::noinline]] void streamLines(uint8_t* out, size_t begin, size_t end, Source source) {
-    size_t phase = begin % Period;
+template <typename Source, typename Period>
+[[gnu::noinline]] void streamLines(uint8_t* out, size_t begin, size_t end, Source source, Period period) {
+    size_t phase = begin % period.value;
     for (size_t offset = begin; offset < end; offset += kLine) {
         for (size_t part = 0; part < kLine; part += kVector) {
             vectors::storeStreamed(out + offset + part, source.template at<false>(offset + part, phase + part));
         }
         phase += kLine;
-        if (phase >= Period) phase -= Period;
+        if (phase >= period.value) phase -= period.value;
     }
 }
 
 // Bytes [begin, end) of a row beside its streamed lines, through the cache: as a span
 // where they make at least a vector, else one by one, so that they take no line of
 // their own.
-template <size_t Period, size_t Span, typename Source>
-[[gnu::always_inline]] inline void storeBesideLines(uint8_t* out, size_t begin, size_t end, Source source) {
-    if (end - begin >= kVector) return storeSpan<Period, Span>(out, begin, end, source);
-    for (size_t offset = begin, phase = begin % Period; offset < end; ++offset, ++phase) {
+template <size_t Span, typename Source, typename Period>
+[[gnu::always_inline]] inline void storeBesideLines(uint8_t* out, size_t begin, size_t end, Source source,
+                                                    Period period) {
+    if (end - begin >= kVector) return storeSpan<Span>(out, begin, end, source, period);
+    for (size_t offset = begin, phase = begin % period.value; offset < end; ++offset, ++phase) {
         out[offset] = source.byteAt(offset, phase);
     }
 }
@@ -116,20 +133,20 @@ template <size_t Period, size_t Span, typename Source>
 // A row of at least one vector. Streamed: the lines that lie wholly inside the row,
 // and the bytes before and after them through the cache, so that no ordinary store
 // touches a streamed line.
-template <size_t Period, size_t Span, typename Source>
-[[gnu::always_inline]] inline void storeRow(uint8_t* out, size_t bytes, Source source, Stores stores) {
+template <size_t Span, typename Source, typename Period>
+[[gnu::always_inline]] inline void storeRow(uint8_t* out, size_t bytes, Source source, Stores stores, Period period) {
     if (vectors::kStreamedStores && stores == Stores::Streamed) {
         const size_t misalignment = reinterpret_cast<uintptr_t>(out) % kLine;
         const size_t head = misalignment == 0 ? 0 : kLine - misalignment;
         if (bytes >= head + kLine) {
             const size_t linesEnd = head + (bytes - head) / kLine * kLine;
-            storeBesideLines<Period, Span>(out, 0, head, source);
-            streamLines<Period>(out, head, linesEnd, source);
-            storeBesideLines<Period, Span>(out, linesEnd, bytes, source);
+            storeBesideLines<Span>(out, 0, head, source, period);
+            streamLines(out, head, linesEnd, source, period);
+            storeBesideLines<Span>(out, linesEnd, bytes, source, period);
             return;
         }
     }
-    storeSpan<Period, Span>(out, 0, bytes, source);
+    storeSpan<Span>(out, 0, bytes, source, period);
 }
 
 #endif
@@ -150,7 +167,7 @@ void writeRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_t bytes, 
         // Streamed regions copy in the same loop shape: a C runtime copy's cached
         // rows among streamed ones cost more than they save.
         if (vectors::kStreamedStores && stores == Stores::Streamed && bytes >= kVector) {
-            return storeRow<kPeriod, kSpan>(out, bytes, Copied{source}, stores);
+            return storeRow<kSpan>(out, bytes, Copied{source}, stores, FixedPeriod<kPeriod>{});
         }
 #endif
         std::memcpy(out, source, bytes);
@@ -160,7 +177,7 @@ void writeRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_t bytes, 
         // A lone last pixel's Y and U, both from its own source, read before written.
         if (bytes % 4 == 2) {
             bytes -= 2;
-            const uint8_t* source = pattern.takeVb[bytes % RowPattern<Layout>::kPeriod] ? vb : va;
+            const uint8_t* source = pattern.takeVb[bytes % pattern.period] ? vb : va;
             const uint8_t y = source[bytes], u = source[bytes + 1];
             out[bytes] = y;
             out[bytes + 1] = u;
@@ -168,12 +185,13 @@ void writeRow(uint8_t* out, const uint8_t* va, const uint8_t* vb, size_t bytes, 
     }
 #if PEBBLIZE_BYTE_VECTORS
     if (bytes >= kVector) {
-        return storeRow<kPeriod, kSpan>(out, bytes, Selected<Layout::kMeans>{va, vb, pattern.takeVb, pattern.takeMean},
-                                        stores);
+        const Selected<Layout::kMeans> selected{va, vb, pattern.takeVb, pattern.takeMean};
+        if (pattern.cellOfOnePixel) return storeRow<kSpan>(out, bytes, selected, stores, FixedPeriod<kPeriod>{});
+        return storeRow<kSpan>(out, bytes, selected, stores, RuntimePeriod{pattern.period});
     }
 #endif
     // The masks are spelled out over one period and a line: read at the byte's phase.
-    for (size_t i = 0, phase = 0; i < bytes; ++i, phase = phase + 1 == Layout::kPeriodBytes ? 0 : phase + 1) {
+    for (size_t i = 0, phase = 0; i < bytes; ++i, phase = phase + 1 == pattern.period ? 0 : phase + 1) {
         const bool mean = Layout::kMeans && pattern.takeMean[Layout::kMeans ? phase : 0];
         out[i] = mean ? static_cast<uint8_t>((va[i] + vb[i] + 1) / 2) : pattern.takeVb[phase] ? vb[i] : va[i];
     }

@@ -150,3 +150,42 @@ TEST(RegionRender, FourBytePixelsOfOneClipWholeAndEmptyRegions) {
         EXPECT_EQ(buffers.out, buffers.initialOut) << "width " << size.first << ", height " << size.second;
     }
 }
+
+TEST(RegionRender, CellsOfEverySizeShowTheRuleInSlicesAndFieldsAtOddAnchors) {
+    // Wide enough for three cells of 64, rows for two; anchors at odd rows and columns.
+    constexpr int32_t kWidth = 197, kHeight = 131;
+    int failures = 0;
+    for (int32_t cell : {1, 2, 3, 5, 16, 64}) {
+        for (int32_t fieldMode : {0, 1, 2, 3}) {
+            for (const auto& [progress, level] : {std::pair{0.35f, 3}, std::pair{0.85f, 8}}) {
+                for (pebblize::Stores stores : {pebblize::Stores::Cached, pebblize::Stores::Streamed}) {
+                    PackedBuffers<3> buffers(kWidth, kHeight);
+                    // Three slices of uneven heights, each anchored at its own first row.
+                    for (const auto& [first, rows] : {std::pair{0, 50}, std::pair{50, 7}, std::pair{57, kHeight - 57}}) {
+                        RegionBuffers slice = buffers.region();
+                        const size_t at = size_t(first) * slice.rowStride;
+                        slice.out += at;
+                        slice.va += at;
+                        slice.vb += at;
+                        slice.height = rows;
+                        slice.firstRow = 13 + first;
+                        slice.firstColumn = -7;
+                        slice.cellSize = cell;
+                        renderRegion<pebblize::WholePixels<3>>(slice, progress, fieldMode, stores);
+                    }
+                    std::vector<std::string> expected;
+                    for (int32_t r = 0; r < kHeight; ++r) {
+                        std::string line;
+                        for (int32_t k = 0; k < kWidth; ++k) line += expectedSourceInCells(fieldMode, level, 13 + r, k - 7, cell);
+                        expected.push_back(line);
+                    }
+                    if ((buffers.sources() != expected || !buffers.outsideUnchanged()) && ++failures <= 5) {
+                        ADD_FAILURE() << "cell " << cell << ", fieldMode " << fieldMode << ", progress " << progress << ", "
+                                      << (stores == pebblize::Stores::Cached ? "cached" : "streamed");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}

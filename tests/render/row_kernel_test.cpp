@@ -55,14 +55,14 @@ struct Rows {
 // rules: a pixel's bytes from its source; a 4:2:2 pair's chroma from the clip both
 // its pixels show, else the rounded mean of both.
 template <size_t Bytes>
-uint8_t expectedByte(WholePixels<Bytes>, const bool (&revealed)[3], size_t b, int32_t, uint8_t a, uint8_t v) {
-    return revealed[(b / Bytes) % 3] ? v : a;
+uint8_t expectedByte(WholePixels<Bytes>, const bool (&revealed)[3], size_t cell, size_t b, int32_t, uint8_t a, uint8_t v) {
+    return revealed[(b / Bytes / cell) % 3] ? v : a;
 }
-uint8_t expectedByte(PackedYuv422, const bool (&revealed)[3], size_t b, int32_t pixels, uint8_t a, uint8_t v) {
-    if (b % 2 == 0) return revealed[(b / 2) % 3] ? v : a;
+uint8_t expectedByte(PackedYuv422, const bool (&revealed)[3], size_t cell, size_t b, int32_t pixels, uint8_t a, uint8_t v) {
+    if (b % 2 == 0) return revealed[(b / 2 / cell) % 3] ? v : a;
     const size_t first = b / 4 * 2;
-    const bool firstVb = revealed[first % 3];
-    const bool secondVb = first + 1 < static_cast<size_t>(pixels) ? revealed[(first + 1) % 3] : firstVb;
+    const bool firstVb = revealed[(first / cell) % 3];
+    const bool secondVb = first + 1 < static_cast<size_t>(pixels) ? revealed[((first + 1) / cell) % 3] : firstVb;
     if (firstVb != secondVb) return static_cast<uint8_t>((a + v + 1) / 2);
     return firstVb ? v : a;
 }
@@ -72,11 +72,13 @@ void expectEveryRowAtEveryAlignment(const char* layoutName) {
     int failures = 0;
     // Every pattern, and rows of one clip whole both copied and selected through
     // constant masks.
-    for (int shown = 0; shown < 10; ++shown) {
-        const bool selectWhole = shown >= 8;
-        const int columns = shown == 8 ? 0 : shown == 9 ? 7 : shown;
+    // In cells of one pixel, of an odd number and of the largest.
+    for (int shown = 0; shown < 30; ++shown) {
+        const int32_t cell = shown < 10 ? 1 : shown < 20 ? 5 : 64;
+        const bool selectWhole = shown % 10 >= 8;
+        const int columns = shown % 10 == 8 ? 0 : shown % 10 == 9 ? 7 : shown % 10;
         const bool revealed[3] = {(columns & 1) != 0, (columns & 2) != 0, (columns & 4) != 0};
-        const RowPattern<Layout> pattern = makeRowPattern<Layout>(revealed, selectWhole);
+        const RowPattern<Layout> pattern = makeRowPattern<Layout>(revealed, selectWhole, cell);
         for (int32_t width : kWidths) {
             const size_t bytes = Layout::rowBytes(static_cast<size_t>(width));
             for (size_t alignment = 0; alignment < kLine; ++alignment) {
@@ -90,8 +92,8 @@ void expectEveryRowAtEveryAlignment(const char* layoutName) {
 
                         std::string wrong;
                         for (size_t b = 0; b < bytes && wrong.empty(); ++b) {
-                            const uint8_t expected =
-                                expectedByte(Layout{}, revealed, b, width, rows.initialAt(1)[b], rows.initialAt(2)[b]);
+                            const uint8_t expected = expectedByte(Layout{}, revealed, size_t(cell), b, width,
+                                                                  rows.initialAt(1)[b], rows.initialAt(2)[b]);
                             if (rows.at(target)[b] != expected) wrong = "byte " + std::to_string(b) + " of the row";
                         }
                         // Every byte of every buffer outside the output's row keeps its value.
@@ -106,7 +108,7 @@ void expectEveryRowAtEveryAlignment(const char* layoutName) {
                         }
                         if (!wrong.empty() && ++failures <= 10) {
                             ADD_FAILURE() << layoutName << ", revealed " << revealed[0] << revealed[1] << revealed[2]
-                                          << (selectWhole ? " selected" : "") << ", width " << width << ", output " << alignment << " bytes past a line, "
+                                          << (selectWhole ? " selected" : "") << ", cells of " << cell << ", width " << width << ", output " << alignment << " bytes past a line, "
                                           << (output == Output::Own ? "own buffer" : output == Output::IntoVa ? "into Va" : "into Vb")
                                           << ", " << (stores == Stores::Cached ? "cached" : "streamed") << ": " << wrong;
                         }

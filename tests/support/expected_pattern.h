@@ -18,6 +18,25 @@ inline char expectedSource(int32_t fieldMode, int32_t level, int32_t regionRow, 
     return level >= table[regionRow % 3][pixel % 3] ? 'b' : 'a';
 }
 
+// The same for cells of cell pixels a side, from the rule itself: the frame line (or
+// lines) that region row `row` holds, by field mode, and the pixel, each divided by
+// the cell size, index the tile; both count from the tile's anchor.
+inline char expectedSourceInCells(int32_t fieldMode, int32_t level, int64_t row, int64_t pixel, int32_t cell) {
+    static constexpr int32_t matrix[3][3] = {{7, 9, 5}, {2, 1, 4}, {6, 3, 8}};
+    auto reached = [&](int64_t line) {
+        // Floor division for anchors above or left of the region.
+        const int64_t lineCell = line >= 0 ? line / cell : -((-line + cell - 1) / cell);
+        const int64_t pixelCell = pixel >= 0 ? pixel / cell : -((-pixel + cell - 1) / cell);
+        return level >= matrix[((lineCell % 3) + 3) % 3][((pixelCell % 3) + 3) % 3];
+    };
+    switch (fieldMode) {
+    case 0: return reached(row) ? 'b' : 'a';
+    case 1: return reached(2 * row + 1) ? 'b' : 'a';
+    case 2: return reached(2 * row) ? 'b' : 'a';
+    default: return reached(2 * row) || reached(2 * row + 1) ? 'b' : 'a';
+    }
+}
+
 // The whole region, a string per row.
 inline std::vector<std::string> expectedRegionSources(int32_t fieldMode, int32_t level, int32_t width, int32_t height) {
     std::vector<std::string> rows;
