@@ -13,6 +13,6 @@ void f0r_update2(f0r_instance_t instance, double /*time*/, const uint32_t* infra
     const MixerInstance& mixer = *static_cast<const MixerInstance*>(instance);
     const pebblize::RegionBuffers frame{reinterpret_cast<uint8_t*>(outframe), reinterpret_cast<const uint8_t*>(inframe1),
                                         reinterpret_cast<const uint8_t*>(inframe2), mixer.width * 4, mixer.width,
-                                        mixer.height};
+                                        mixer.height, 0, 0, pebblize::frei0r::cellSizeOf(mixer.cellSize)};
     pebblize::renderRegion<pebblize::WholePixels<4>>(frame, pebblize::saturatedProgress(mixer.progress), pebblize::FullFrame);
 }

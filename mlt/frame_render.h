@@ -32,6 +32,7 @@ struct FrameImages {
     const uint8_t* b;  // Vb's
     uint8_t* alphaA;
     const uint8_t* alphaB;
+    int32_t cellSize = 1;  // pixels a side of each cell of the tile
 };
 
 // When the frame shows: a whole frame at first, or, interlaced, the field that comes

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "frame_render.h"
 #include "render/progress.h"
@@ -63,22 +64,38 @@ ChromaPlanes chromaPlanesOf(int64_t aBytes, int64_t bBytes, int32_t width, int32
     return aBytes >= roundedUp && bBytes >= roundedUp ? ChromaPlanes::RoundedUp : ChromaPlanes::WholeBlocks;
 }
 
+// Once a value, not once a frame: warns that a property had to be taken into its range.
+void warnOnce(mlt_transition transition, const char* name, int asked, int least, int most, int used) {
+    mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
+    const std::string warned = std::string("_") + name + "_warned";
+    if (mlt_properties_get(properties, warned.c_str()) && mlt_properties_get_int(properties, warned.c_str()) == asked) return;
+    mlt_properties_set_int(properties, warned.c_str(), asked);
+    mlt_log_warning(MLT_TRANSITION_SERVICE(transition), "%s=%d is outside %d to %d; using %d\n", name, asked, least,
+                    most, used);
+}
+
+// The cell size at this frame: "cell", keyframes allowed, taken into 1 to 64.
+constexpr int kLargestCell = 64;
+
+int cellSizeAt(mlt_transition transition, mlt_frame frame) {
+    mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
+    if (!mlt_properties_get(properties, "cell")) return 1;
+    const int asked = mlt_properties_anim_get_int(properties, "cell", mlt_transition_get_position(transition, frame),
+                                                  mlt_transition_get_length(transition));
+    const int cell = std::clamp(asked, 1, kLargestCell);
+    if (cell != asked) warnOnce(transition, "cell", asked, 1, kLargestCell, cell);
+    return cell;
+}
+
 // The slices "threads" asks for, taken into the range the description states (0, one
 // a thread of MLT's slice pool, to 256), with a warning where it had to be, and to no
 // more than there are rows.
 constexpr int kMostThreads = 256;
 
 int sliceCount(mlt_transition transition, int rows) {
-    mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
-    const int asked = mlt_properties_get_int(properties, "threads");
+    const int asked = mlt_properties_get_int(MLT_TRANSITION_PROPERTIES(transition), "threads");
     const int threads = std::clamp(asked, 0, kMostThreads);
-    // Once a value, not once a frame.
-    if (threads != asked && !(mlt_properties_get(properties, "_threads_warned") &&
-                              mlt_properties_get_int(properties, "_threads_warned") == asked)) {
-        mlt_properties_set_int(properties, "_threads_warned", asked);
-        mlt_log_warning(MLT_TRANSITION_SERVICE(transition), "threads=%d is outside 0 to %d; using %d\n", asked,
-                        kMostThreads, threads);
-    }
+    if (threads != asked) warnOnce(transition, "threads", asked, 0, kMostThreads, threads);
     return std::clamp(threads == 0 ? mlt_slices_count_normal() : threads, 1, std::max(rows, 1));
 }
 
@@ -129,7 +146,8 @@ int getImage(mlt_frame aFrame, uint8_t** image, mlt_image_format* format, int* w
                                           ? chromaPlanesOf(imageAllocation(aFrame, *image), imageAllocation(bFrame, bImage),
                                                            *width, *height)
                                           : ChromaPlanes::WholeBlocks;
-    FrameImages frame{native, chromaPlanes, *width, *height, *image, bImage, nullptr, nullptr};
+    FrameImages frame{native, chromaPlanes, *width, *height, *image, bImage, nullptr, nullptr,
+                      cellSizeAt(transition, aFrame)};
     // Alpha planes follow the same choice; a frame without one counts as opaque.
     const int64_t alphaBytes = int64_t{*width} * *height;
     uint8_t* opaqueB = nullptr;

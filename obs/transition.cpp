@@ -1,5 +1,8 @@
 #include "transition.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "render/progress.h"
 #include "render/reveal_matrix.h"
 
@@ -13,11 +16,30 @@ struct Transition {
     gs_eparam_t* textureB;
     gs_eparam_t* size;
     gs_eparam_t* level;
+    gs_eparam_t* cell;
+    std::atomic<int> cellSize;  // set from OBS's settings thread, read by its graphics thread
 };
+
+constexpr char kCellSetting[] = "cell";
+constexpr int kLargestCell = 64;
 
 const char* name(void*) { return obs_module_text("PebblizeTransition"); }
 
-void* create(obs_data_t*, obs_source_t* source) {
+// Pebble size: pixels a side of each cell of the tile.
+void update(void* data, obs_data_t* settings) {
+    const long long cell = settings ? obs_data_get_int(settings, kCellSetting) : 1;
+    static_cast<Transition*>(data)->cellSize = static_cast<int>(std::clamp<long long>(cell, 1, kLargestCell));
+}
+
+void defaults(obs_data_t* settings) { obs_data_set_default_int(settings, kCellSetting, 1); }
+
+obs_properties_t* properties(void*) {
+    obs_properties_t* shown = obs_properties_create();
+    obs_properties_add_int_slider(shown, kCellSetting, obs_module_text("PebbleSize"), 1, kLargestCell, 1);
+    return shown;
+}
+
+void* create(obs_data_t* settings, obs_source_t* source) {
     char* file = obs_module_file("pebblize_transition.effect");
     obs_enter_graphics();
     gs_effect_t* effect = gs_effect_create_from_file(file, nullptr);
@@ -35,6 +57,7 @@ void* create(obs_data_t*, obs_source_t* source) {
     transition->textureB = gs_effect_get_param_by_name(effect, "tex_b");
     transition->size = gs_effect_get_param_by_name(effect, "size");
     transition->level = gs_effect_get_param_by_name(effect, "level");
+    transition->cell = gs_effect_get_param_by_name(effect, "cell");
     // The tile's thresholds never change: set once, they stay with the effect.
     const char* rows[3] = {"reveal_row0", "reveal_row1", "reveal_row2"};
     obs_enter_graphics();
@@ -44,6 +67,7 @@ void* create(obs_data_t*, obs_source_t* source) {
         gs_effect_set_vec4(gs_effect_get_param_by_name(effect, rows[row]), &thresholds);
     }
     obs_leave_graphics();
+    update(transition, settings);
     return transition;
 }
 
@@ -62,6 +86,7 @@ void drawPattern(void* data, gs_texture_t* a, gs_texture_t* b, float time, uint3
     // The level comes from the core's exact rule: on the GPU, 10 x 0.7f would round to
     // 7 where the rule gives 6. A time outside 0 to 1 shows A or B whole.
     gs_effect_set_int(transition->level, revealLevel(saturatedProgress(time)));
+    gs_effect_set_int(transition->cell, transition->cellSize);
     vec2 size;
     vec2_set(&size, float(cx), float(cy));
     gs_effect_set_vec2(transition->size, &size);
@@ -110,6 +135,9 @@ obs_source_info makeInfo() {
     info.video_render = renderVideo;
     info.audio_render = renderAudio;
     info.video_get_color_space = colorSpace;
+    info.update = update;
+    info.get_defaults = defaults;
+    info.get_properties = properties;
     return info;
 }
 

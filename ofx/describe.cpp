@@ -80,6 +80,18 @@ Status describeInContext(ImageEffectHandle descriptor, PropertySetHandle inArgs)
     calls += s.property->propSetDouble(transition, prop::kParamMax, 0, 1.0);
     calls += s.property->propSetDouble(transition, prop::kParamDisplayMin, 0, 0.0);
     calls += s.property->propSetDouble(transition, prop::kParamDisplayMax, 0, 1.0);
+
+    PropertySetHandle cell = nullptr;
+    calls += s.parameter->paramDefine(params, kParamTypeInteger, kParamPebbleSize, &cell);
+    if (calls.status != kOK) return calls.status;
+    calls += s.property->propSetString(cell, prop::kLabel, 0, "Pebble size");
+    calls += s.property->propSetString(cell, prop::kParamHint, 0,
+                                       "Pixels a side of each cell of the 3 x 3 pattern, in the full-resolution frame");
+    calls += s.property->propSetInt(cell, prop::kParamDefault, 0, 1);
+    calls += s.property->propSetInt(cell, prop::kParamMin, 0, 1);
+    calls += s.property->propSetInt(cell, prop::kParamMax, 0, kLargestPebbleSize);
+    calls += s.property->propSetInt(cell, prop::kParamDisplayMin, 0, 1);
+    calls += s.property->propSetInt(cell, prop::kParamDisplayMax, 0, kLargestPebbleSize);
     return calls.status;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "describe.h"
 #include "image.h"
 #include "ofx/ofx_names.h"
 #include "render/progress.h"
@@ -28,6 +29,23 @@ Status progressAt(ImageEffectHandle effect, Time time, float& progress) {
     }
     progress = saturatedProgress(value);
     return kOK;
+}
+
+// Pixels a side of a cell at this render scale: the full-resolution size scaled and
+// rounded, at least 1. Projects from before the parameter existed get cells of one
+// pixel.
+int32_t cellPixelsAt(ImageEffectHandle effect, Time time, double scale) {
+    const Suites& s = suites();
+    ParamSetHandle params = nullptr;
+    ParamHandle pebbleSize = nullptr;
+    int cell = 1;
+    if (s.effect->getParamSet(effect, &params) != kOK ||
+        s.parameter->paramGetHandle(params, kParamPebbleSize, &pebbleSize, nullptr) != kOK || !pebbleSize ||
+        s.parameter->paramGetValueAtTime(pebbleSize, time, &cell) != kOK) {
+        cell = 1;
+    }
+    cell = std::clamp(cell, 1, kLargestPebbleSize);
+    return std::max(1, static_cast<int32_t>(std::lround(cell * scale)));
 }
 
 // A source's pixels over the window, each row where the output's row is, so that one
@@ -165,7 +183,7 @@ Status render(ImageEffectHandle effect, PropertySetHandle inArgs) {
     const int width = area.x2 - area.x1, height = area.y2 - area.y1;
     // From the window's top row down: the next row is a row step lower in memory.
     Frame frame{{output.at(area.x1, area.y2 - 1), fromView.top(), toView.top(), -output.rowBytes, width, height,
-                 anchorTop - (area.y2 - 1), area.x1 - anchorLeft},
+                 anchorTop - (area.y2 - 1), area.x1 - anchorLeft, cellPixelsAt(effect, time, scale[0])},
                 output.pixelBytes, progress, storesFor(int64_t{width} * output.pixelBytes * height)};
     renderFrame(frame);
     return kOK;

@@ -50,6 +50,7 @@ inline constexpr char kClipSourceTo[] = "SourceTo";
 inline constexpr char kClipOutput[] = "Output";
 inline constexpr char kParamTransition[] = "Transition";
 inline constexpr char kParamTypeDouble[] = "OfxParamTypeDouble";
+inline constexpr char kParamTypeInteger[] = "OfxParamTypeInteger";
 inline constexpr char kBitDepthByte[] = "OfxBitDepthByte";
 inline constexpr char kBitDepthShort[] = "OfxBitDepthShort";
 inline constexpr char kBitDepthFloat[] = "OfxBitDepthFloat";

@@ -13,6 +13,7 @@
 #include "render/geometry.h"
 #include "render/progress.h"
 #include "render/transition.h"
+#include "tests/support/expected_pattern.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -86,15 +87,19 @@ TEST_F(Frei0rPlugin, DescribesOneMixerOfRgbaFramesWithAProgressParameter) {
     EXPECT_EQ(info.plugin_type, F0R_PLUGIN_TYPE_MIXER2);
     EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_PACKED32);
     EXPECT_EQ(info.frei0r_version, 1);
-    EXPECT_EQ(info.num_params, 1);
+    EXPECT_EQ(info.num_params, 2);
 
     f0r_param_info_t param{};
     plugin.getParamInfo(&param, 0);
     EXPECT_STREQ(param.name, "progress");
     EXPECT_EQ(param.type, F0R_PARAM_DOUBLE);
     EXPECT_NE(param.explanation, nullptr);
+    plugin.getParamInfo(&param, 1);
+    EXPECT_STREQ(param.name, "cell size");
+    EXPECT_EQ(param.type, F0R_PARAM_DOUBLE);
+    EXPECT_NE(std::string(param.explanation).find("1 + round(63 x value)"), std::string::npos) << param.explanation;
 
-    for (int index : {-1, 1, 2}) {
+    for (int index : {-1, 2, 3}) {
         f0r_param_info_t untouched{"unchanged", 99, nullptr};
         plugin.getParamInfo(&untouched, index);
         EXPECT_STREQ(untouched.name, "unchanged") << "parameter " << index;
@@ -114,9 +119,11 @@ TEST_F(Frei0rPlugin, ProgressStartsAtZeroAndReadsBackAsSet) {
         EXPECT_EQ(value, set);
     }
     double other = 0.5;
-    plugin.setParamValue(instance, &other, 1);  // no such parameter: ignored
+    plugin.setParamValue(instance, &other, 2);  // no such parameter: ignored
     plugin.getParamValue(instance, &value, 0);
     EXPECT_EQ(value, 1e300);
+    plugin.getParamValue(instance, &value, 1);
+    EXPECT_EQ(value, 0.0);  // cells of one pixel unless set
     plugin.destruct(instance);
 }
 
@@ -182,4 +189,31 @@ TEST_F(Frei0rPlugin, SizesItCannotAddressAreRefusedAndMissingFramesIgnored) {
     EXPECT_EQ(out, std::vector<uint32_t>(9, 0xDEADBEEF));
     plugin.destruct(instance);
     plugin.destruct(nullptr);
+}
+
+TEST_F(Frei0rPlugin, CellSizeRunsFromOnePixelAtZeroToSixtyFourAtOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct { double value; int32_t cell; } cases[] = {
+        {0.0, 1}, {1.0, 64}, {0.5, 33}, {1 / 63.0, 2}, {4 / 63.0, 5}, {-3.0, 1}, {7.0, 64}, {nan, 1}};
+    constexpr int32_t kWidth = 200, kHeight = 70;
+    PicturePair pictures(kWidth, kHeight);
+    f0r_instance_t instance = plugin.construct(kWidth, kHeight);
+    ASSERT_NE(instance, nullptr);
+    setProgress(plugin, instance, 0.45);
+    for (const auto& c : cases) {
+        double value = c.value;
+        plugin.setParamValue(instance, &value, 1);
+        std::vector<uint32_t> out(pictures.va.size(), 0xDEADBEEF);
+        plugin.update2(instance, 0.0, pictures.va.data(), pictures.vb.data(), nullptr, out.data());
+        int wrong = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const size_t at = size_t(y) * kWidth + x;
+                const auto& source = expectedSourceInCells(0, 4, y, x, c.cell) == 'b' ? pictures.vb : pictures.va;
+                wrong += out[at] != source[at];
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "cell size " << c.value << ": cells of " << c.cell;
+    }
+    plugin.destruct(instance);
 }

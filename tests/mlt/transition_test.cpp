@@ -252,20 +252,20 @@ LineLevels fields(int position, bool topFieldFirst) {
     return topFieldFirst ? LineLevels{first, later} : LineLevels{later, first};
 }
 
-bool showsVb(const LineLevels& levels, int line, int column) {
-    return expectedSource(0, levels.of(line), line, column) == 'b';
+bool showsVb(const LineLevels& levels, int line, int column, int cell) {
+    return expectedSourceInCells(0, levels.of(line), line, column, cell) == 'b';
 }
 
 // What the transition must give, from both clips' images and the rules: whole pixels
 // from their source; a 4:2:2 pair's chroma from the clip both its pixels show, else
 // the rounded mean; a 4:2:0 sample the rounded mean of its four pixels' sources.
-Image expected(mlt_image_format format, const Image& a, const Image& b, const LineLevels& levels) {
+Image expected(mlt_image_format format, const Image& a, const Image& b, const LineLevels& levels, int cell = 1) {
     Image out = a;
     const int w = a.width, h = a.height;
     auto pick = [&](size_t at, bool fromVb) { out.bytes[at] = (fromVb ? b : a).bytes[at]; };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const bool fromVb = showsVb(levels, y, x);
+            const bool fromVb = showsVb(levels, y, x, cell);
             const size_t pixel = size_t(y) * w + x;
             if (!out.alpha.empty()) out.alpha[pixel] = (fromVb ? b : a).alpha[pixel];
             if (format == mlt_image_rgba || format == mlt_image_rgb) {
@@ -274,8 +274,8 @@ Image expected(mlt_image_format format, const Image& a, const Image& b, const Li
             } else if (format == mlt_image_yuv422) {
                 pick(2 * pixel, fromVb);
                 const int first = x & ~1;
-                const bool firstVb = showsVb(levels, y, first);
-                const bool secondVb = first + 1 < w ? showsVb(levels, y, first + 1) : firstVb;
+                const bool firstVb = showsVb(levels, y, first, cell);
+                const bool secondVb = first + 1 < w ? showsVb(levels, y, first + 1, cell) : firstVb;
                 const size_t chroma = 2 * pixel + 1;
                 if (firstVb == secondVb) pick(chroma, firstVb);
                 else out.bytes[chroma] = uint8_t((a.bytes[chroma] + b.bytes[chroma] + 1) / 2);
@@ -297,7 +297,7 @@ Image expected(mlt_image_format format, const Image& a, const Image& b, const Li
                     for (int y = 2 * j; y < 2 * j + 2 && y < h; ++y) {
                         for (int x = 2 * i; x < 2 * i + 2 && x < w; ++x) {
                             ++pixels;
-                            fromVb += showsVb(levels, y, x);
+                            fromVb += showsVb(levels, y, x, cell);
                         }
                     }
                     const size_t at = plane + size_t(j) * samples + i;
@@ -412,5 +412,27 @@ TEST(MltTransition, Yuv420pAtOddSizesTakesEachLayoutsChromaWhole) {
                 EXPECT_EQ(frame.bytes, want.bytes) << layout.name << ", " << caseName(mlt_image_yuv420p, size.width, size.height, position);
             }
         }
+    }
+}
+
+TEST(MltTransition, CellPropertyAndItsKeyframesSizeThePebblesInEveryFormat) {
+    // A fixed cell size, keyframes of it, and values outside 1 to 64 taken to the ends.
+    const struct { const char* cell; int position; int expected; } cases[] = {
+        {"4", 10, 4}, {"0=1;20=21", 10, 11}, {"0=1;20=21", 20, 21}, {"0", 10, 1}, {"1000", 10, 64}, {"-5", 10, 1}};
+    for (const auto& c : cases) {
+        Scene scene(47, 31, true, "pebblize", {{"cell", c.cell}});
+        for (mlt_image_format format : kFormats) {
+            const Image a = scene.source(0, format), b = scene.source(1, format);
+            const Image frame = scene.render(c.position, format);
+            const Image want = expected(format, a, b, wholeFrame(c.position / double(kLastFrame + 1)), c.expected);
+            EXPECT_TRUE(frame.bytes == want.bytes) << "cell=" << c.cell << ", " << caseName(format, 47, 31, c.position);
+        }
+    }
+    // Slices and fields keep the cells whole.
+    Scene whole(47, 31, true, "pebblize", {{"cell", "5"}}), sliced(47, 31, true, "pebblize", {{"cell", "5"}, {"threads", "7"}});
+    for (mlt_image_format format : kFormats) {
+        const Properties interlaced{{"consumer.progressive", "0"}, {"consumer.top_field_first", "1"}};
+        EXPECT_TRUE(whole.render(9, format, interlaced).bytes == sliced.render(9, format, interlaced).bytes)
+            << caseName(format, 47, 31, 9);
     }
 }

@@ -170,10 +170,11 @@ std::vector<uint8_t> shown(obs_source_t* source) {
 // of the transition must be one of those two, as the pattern says.
 class Scene {
 public:
-    Scene(const fs::path& fileA, const fs::path& fileB) : a_(imageSource(fileA, "a")), b_(imageSource(fileB, "b")) {
+    Scene(const fs::path& fileA, const fs::path& fileB, obs_data_t* settings = nullptr)
+        : a_(imageSource(fileA, "a")), b_(imageSource(fileB, "b")) {
         aAlone = shown(a_);
         bAlone = shown(b_);
-        transition_ = obs_source_create("pebblize_transition", "pebblize", nullptr, nullptr);
+        transition_ = obs_source_create("pebblize_transition", "pebblize", settings, nullptr);
         obs_transition_set(transition_, a_);
         obs_set_output_source(0, transition_);
         obs_transition_set_manual_torque(transition_, 0, 0);
@@ -187,6 +188,8 @@ public:
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+
+    obs_source_t* transition() const { return transition_; }
 
     std::vector<uint8_t> at(float time) {
         obs_transition_set_manual_time(transition_, time);
@@ -204,12 +207,12 @@ private:
 // The first pixel, if any, where the frame is not the pattern at this level over the
 // two pictures as OBS shows them alone.
 std::string firstWrongPixel(const std::vector<uint8_t>& frame, const Scene& scene, int32_t level, uint32_t width,
-                            uint32_t height) {
+                            uint32_t height, int32_t cell = 1) {
     if (frame.size() != size_t(width) * height * 4) return "no frame";
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
             const size_t at = (size_t(y) * width + x) * 4;
-            const auto& source = expectedSource(0, level, int32_t(y), int32_t(x)) == 'b' ? scene.bAlone : scene.aAlone;
+            const auto& source = expectedSourceInCells(0, level, y, x, cell) == 'b' ? scene.bAlone : scene.aAlone;
             if (!std::equal(frame.begin() + at, frame.begin() + at + 4, source.begin() + at)) {
                 return std::to_string(x) + "," + std::to_string(y);
             }
@@ -274,6 +277,38 @@ TEST(ObsTransition, TimesOutsideZeroToOneShowOneSceneWhole) {
         // A transition of its own each: OBS ends one once its time reaches 1.
         Scene scene(work / "a.bmp", work / "b.bmp");
         EXPECT_TRUE(scene.at(t.time) == (t.showsB ? scene.bAlone : scene.aAlone)) << "time " << t.time;
+    }
+    fs::remove_all(work);
+}
+
+TEST(ObsTransition, PebbleSizeIsASliderOfItsPropertiesAndSizesTheCells) {
+    const fs::path work = smallCanvasPictures("cells");
+    obs_data_t* settings = obs_data_create();
+    obs_data_set_int(settings, "cell", 4);
+    Scene scene(work / "a.bmp", work / "b.bmp", settings);
+    obs_data_release(settings);
+    // The slider OBS's properties dialog shows: 1 to 64, 1 by default.
+    obs_properties_t* properties = obs_source_properties(scene.transition());
+    obs_property_t* cell = obs_properties_get(properties, "cell");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(obs_property_get_type(cell), OBS_PROPERTY_INT);
+    EXPECT_EQ(obs_property_int_type(cell), OBS_NUMBER_SLIDER);
+    EXPECT_EQ(obs_property_int_min(cell), 1);
+    EXPECT_EQ(obs_property_int_max(cell), 64);
+    EXPECT_STREQ(obs_property_description(cell), "Pebble size");
+    obs_properties_destroy(properties);
+    obs_data_t* defaults = obs_get_source_defaults("pebblize_transition");
+    EXPECT_EQ(obs_data_get_int(defaults, "cell"), 1);
+    obs_data_release(defaults);
+
+    EXPECT_EQ(firstWrongPixel(scene.at(0.35f), scene, 3, 48, 32, 4), "") << "cells of 4";
+    // A new size from the properties, and one beyond the slider's end.
+    for (const auto& [asked, used] : {std::pair{7, 7}, std::pair{500, 64}}) {
+        obs_data_t* changed = obs_data_create();
+        obs_data_set_int(changed, "cell", asked);
+        obs_source_update(scene.transition(), changed);
+        obs_data_release(changed);
+        EXPECT_EQ(firstWrongPixel(scene.at(0.55f), scene, 5, 48, 32, used), "") << "cell " << asked;
     }
     fs::remove_all(work);
 }

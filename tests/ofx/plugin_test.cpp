@@ -84,6 +84,7 @@ struct Setting {
     int rowPadding = 0;
     bool topDown = false;
     double progress = 0.35;
+    int pebbleSize = 1;  // the parameter, in pixels of the full-resolution frame
     int pixelWidth() const { return int(std::ceil(width * scale)); }
     int pixelHeight() const { return int(std::ceil(height * scale)); }
 };
@@ -98,6 +99,7 @@ void setImages(const Setting& setting, std::shared_ptr<Image> out, std::shared_p
     effect.clips[kClipSourceTo].image = to;
     for (auto& [name, clip] : effect.clips) clip.definition = frame;
     effect.params[kParamTransition].values["value"].doubles = {setting.progress};
+    effect.params["PebbleSize"].values["value"].ints = {setting.pebbleSize};
 }
 
 Status renderWindow(const Setting& setting, RectI window) {
@@ -115,10 +117,11 @@ std::string firstWrong(const Setting& setting, Image& out, Image& from, Image& t
     const float progress = pebblize::saturatedProgress(setting.progress);
     const int32_t level = pebblize::showsVbWhole(progress) ? 10 : pebblize::showsVaWhole(progress) ? 0 : pebblize::revealLevel(progress);
     const int top = setting.pixelHeight() - 1;
+    const int cell = std::max(1, int(std::lround(setting.pebbleSize * setting.scale)));
     std::vector<uint8_t> expected = before;
     for (int y = out.bounds.y1; y < out.bounds.y2; ++y) {
         for (int x = out.bounds.x1; x < out.bounds.x2; ++x) {
-            Image& source = expectedSource(0, level, top - y, x) == 'b' ? to : from;
+            Image& source = expectedSourceInCells(0, level, top - y, x, cell) == 'b' ? to : from;
             const bool inside = x >= source.bounds.x1 && x < source.bounds.x2 && y >= source.bounds.y1 && y < source.bounds.y2;
             uint8_t* want = expected.data() + (out.at(x, y) - out.storage.data());
             if (inside) std::memcpy(want, source.at(x, y), size_t(out.pixelBytes));
@@ -223,6 +226,34 @@ TEST(OfxBundle, EveryDepthSizeWindowRowStepAndScaleShowsThePattern) {
     }
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(record().imagesFetched.load(), record().imagesReleased.load());
+}
+
+TEST(OfxBundle, PebbleSizeCountsPixelsOfTheFullFrameAtEveryRenderScale) {
+    ASSERT_NE(session().plugin(), nullptr) << session().fault();
+    const PropertySet& pebbleSize = session().contextDescriptor.params.at("PebbleSize");
+    EXPECT_EQ(pebbleSize.string("type"), "OfxParamTypeInteger");
+    EXPECT_EQ(pebbleSize.integer(prop::kParamDefault), 1);
+    EXPECT_EQ(pebbleSize.integer(prop::kParamMin), 1);
+    EXPECT_EQ(pebbleSize.integer(prop::kParamMax), 64);
+    // At scale r a cell is max(1, round(s r)) pixels: 4 at 0.5 gives 2, 5 gives 3, 1 gives 1.
+    for (const auto& [size, scale] : {std::pair{4, 1.0}, std::pair{4, 0.5}, std::pair{5, 0.5}, std::pair{1, 0.5},
+                                      std::pair{64, 1.0}, std::pair{200, 1.0}}) {
+        Setting s{16, 150, 101, scale, 0, true, 0.55};
+        s.pebbleSize = std::min(size, 64);
+        const RectI frame{0, 0, s.pixelWidth(), s.pixelHeight()};
+        auto out = imageOf(16, frame, 0, true), from = imageOf(16, frame, 0, true), to = imageOf(16, frame, 0, true);
+        fill(*from, 1);
+        fill(*to, 2);
+        setImages(s, out, from, to);
+        session().instance.params["PebbleSize"].values["value"].ints = {size};  // 200: taken to 64
+        const std::vector<uint8_t> before = out->storage;
+        Status status = kOK;
+        for (int y = 0; y < frame.y2 && status == kOK; y += 9) {
+            status = renderWindow(s, {0, y, frame.x2, std::min(y + 9, frame.y2)});
+        }
+        ASSERT_EQ(status, kOK);
+        EXPECT_EQ(firstWrong(s, *out, *from, *to, before), "") << "pebble size " << size << " at scale " << scale;
+    }
 }
 
 TEST(OfxBundle, SourcesShowTransparentBlackOutsideTheirImages) {

@@ -149,9 +149,13 @@ const ImageEffectSuiteV1 kImageEffectSuite = {
 Status getValueAtTime(ParamHandle param, Time time, ...) {
     va_list arguments;
     va_start(arguments, time);
-    double* value = va_arg(arguments, double*);
+    // A double parameter's value goes to a double, an integer one's to an int.
+    if (paramOf(param)->string("type") == "OfxParamTypeInteger") {
+        *va_arg(arguments, int*) = paramOf(param)->integer("value");
+    } else {
+        *va_arg(arguments, double*) = paramOf(param)->number("value");
+    }
     va_end(arguments);
-    *value = paramOf(param)->number("value");
     return kOK;
 }
 
