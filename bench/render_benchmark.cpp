@@ -6,8 +6,10 @@
 // part of the name after the case, "bgr24/1920x1080", pairs them). Large frames
 // rotate through enough buffers that each call reads from memory, not from cache;
 // regions from 2 MiB of output up (1280x720 and larger) stream their stores past the
-// cache. --buffer_offset=N starts every buffer N bytes past a 64-byte line, as the
-// rows of a region that begins at some pixel other than a row's first do.
+// cache. At 1920x1080 and 3840x2160, bgr24, rgba32 and yuyv422 also run in cells of
+// 2, 5, 16 and 64 pixels (cellN_levelL). --buffer_offset=N starts every buffer N bytes
+// past a 64-byte line, as the rows of a region that begins at some pixel other than a
+// row's first do.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -101,11 +103,13 @@ void limitBaseline(benchmark::State& state, Size size) {
 }
 
 template <typename Layout>
-void render(benchmark::State& state, Size size, float progress, int32_t fieldMode) {
+void render(benchmark::State& state, Size size, float progress, int32_t fieldMode, int32_t cellSize) {
     Frames& frames = framesOf(size, Layout::rowBytes(1));
     size_t set = 0;
     for (auto _ : state) {
-        pebblize::renderRegion<Layout>(frames.region(set), progress, fieldMode);
+        pebblize::RegionBuffers region = frames.region(set);
+        region.cellSize = cellSize;
+        pebblize::renderRegion<Layout>(region, progress, fieldMode);
         benchmark::ClobberMemory();
         set = (set + 1) % frames.sets();
     }
@@ -168,17 +172,25 @@ private:
 };
 
 template <typename Layout>
-void registerLayout(const char* pixels, std::initializer_list<int32_t> fieldModes) {
+void registerLayout(const char* pixels, std::initializer_list<int32_t> fieldModes, bool withCells) {
     for (const Size& size : kSizes) {
         const std::string at = std::string("/") + pixels + "/" + size.name;
         benchmark::RegisterBenchmark(("limit" + at).c_str(), limitBaseline<Layout>, size);
         benchmark::RegisterBenchmark(("copy" + at).c_str(), copyBaseline<Layout::rowBytes(1)>, size);
-        benchmark::RegisterBenchmark(("whole_va" + at).c_str(), render<Layout>, size, 0.0f, 0);
-        benchmark::RegisterBenchmark(("whole_vb" + at).c_str(), render<Layout>, size, 1.0f, 0);
+        benchmark::RegisterBenchmark(("whole_va" + at).c_str(), render<Layout>, size, 0.0f, 0, 1);
+        benchmark::RegisterBenchmark(("whole_vb" + at).c_str(), render<Layout>, size, 1.0f, 0, 1);
         for (int32_t fieldMode : fieldModes) {
             for (int level : {1, 5, 8}) {
                 const std::string name = "level" + std::to_string(level) + "_mode" + std::to_string(fieldMode) + at;
-                benchmark::RegisterBenchmark(name.c_str(), render<Layout>, size, (level + 0.5f) / 10.0f, fieldMode);
+                benchmark::RegisterBenchmark(name.c_str(), render<Layout>, size, (level + 0.5f) / 10.0f, fieldMode, 1);
+            }
+        }
+        // Larger pebbles, where they matter: HD and 4K.
+        if (size.width < 1920 || !withCells) continue;
+        for (int32_t cell : {2, 5, 16, 64}) {
+            for (int level : {1, 5, 8}) {
+                const std::string name = "cell" + std::to_string(cell) + "_level" + std::to_string(level) + at;
+                benchmark::RegisterBenchmark(name.c_str(), render<Layout>, size, (level + 0.5f) / 10.0f, 0, cell);
             }
         }
     }
@@ -186,12 +198,12 @@ void registerLayout(const char* pixels, std::initializer_list<int32_t> fieldMode
 
 // frei0r hosts ask only for whole frames; MLT renders fields as regions of their own.
 void registerAll() {
-    registerLayout<pebblize::WholePixels<3>>("bgr24", {0, 1, 3});
-    registerLayout<pebblize::WholePixels<4>>("rgba32", {0});
-    registerLayout<pebblize::PackedYuv422>("yuyv422", {0});
+    registerLayout<pebblize::WholePixels<3>>("bgr24", {0, 1, 3}, true);
+    registerLayout<pebblize::WholePixels<4>>("rgba32", {0}, true);
+    registerLayout<pebblize::PackedYuv422>("yuyv422", {0}, true);
     // OpenFX hosts' RGBA of 16-bit and float channels.
-    registerLayout<pebblize::WholePixels<8>>("rgba64", {0});
-    registerLayout<pebblize::WholePixels<16>>("rgba128f", {0});
+    registerLayout<pebblize::WholePixels<8>>("rgba64", {0}, false);
+    registerLayout<pebblize::WholePixels<16>>("rgba128f", {0}, false);
 }
 
 }  // namespace

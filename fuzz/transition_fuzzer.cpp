@@ -1,6 +1,6 @@
 // Differential fuzzer: the renderer against the one-pixel-at-a-time reference, on
-// geometries, progress values, field modes, buffer aliasing, buffer alignments and
-// store kinds decoded from the input. Each buffer holds exactly the bytes its region
+// geometries, progress values, field modes, cell sizes, buffer aliasing, buffer
+// alignments and store kinds decoded from the input. Each buffer holds exactly the bytes its region
 // rows cover, the rest of its allocation poisoned, so AddressSanitizer sees any
 // access beyond them (before the first byte, to within its 8-byte granule); the
 // whole output buffer must equal the reference's.
@@ -103,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t aliasing = in.byte() % 3;  // separate output, output in Va, output in Vb
     const size_t alignment = in.byte() % kLine;  // of every buffer's first region row
     const pebblize::Stores stores = in.byte() % 2 ? pebblize::Stores::Streamed : pebblize::Stores::Cached;
+    // Cells of one pixel (the module's) half the time, else of 2 to 64.
+    const uint8_t cellByte = in.byte();
+    const int32_t cell = cellByte < 128 ? 1 : 2 + cellByte % 63;
 
     // Host arithmetic: signed 32-bit, small enough here not to wrap.
     const int32_t stride = (biWidth + 1) * 3 / 4 * 4;
@@ -114,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rowBytes == 0 || rows == 0) {
         // Nothing may be touched: hand over pointers to one-byte buffers.
         uint8_t out = 0x11, va = 0x22, vb = 0x33;
-        pebblize::renderTransition({&out, &va, &vb, biWidth, progress, left, top, width, height}, fieldMode, stores);
+        pebblize::renderTransition({&out, &va, &vb, biWidth, progress, left, top, width, height, cell}, fieldMode, stores);
         if (out != 0x11 || va != 0x22 || vb != 0x33) std::abort();
         return 0;
     }
@@ -133,9 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (aliasing == 2) std::memcpy(out.data(), vb.data(), out.size());
     std::memcpy(expected.data(), out.data(), out.size());
 
-    referenceTransition({expected.start(), va.start(), vb.start(), biWidth, progress, left, top, width, height}, fieldMode);
+    referenceTransition({expected.start(), va.start(), vb.start(), biWidth, progress, left, top, width, height, cell},
+                        fieldMode);
     ExactBuffer& rendered = aliasing == 1 ? va : aliasing == 2 ? vb : out;
-    pebblize::renderTransition({rendered.start(), va.start(), vb.start(), biWidth, progress, left, top, width, height},
+    pebblize::renderTransition({rendered.start(), va.start(), vb.start(), biWidth, progress, left, top, width, height, cell},
                                fieldMode, stores);
     if (std::memcmp(rendered.data(), expected.data(), expected.size()) != 0) std::abort();
     return 0;

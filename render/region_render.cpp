@@ -1,24 +1,38 @@
 #include "region_render.h"
 
+#include <algorithm>
+
 #include "geometry.h"
 #include "progress.h"
 #include "reveal_matrix.h"
 
 namespace pebblize {
 
-TileRows tileRowsOf(int64_t row, int32_t fieldMode, int32_t cellSize) {
-    const int64_t cell = cellSize < 1 ? 1 : cellSize;
-    auto tileRow = [cell](int64_t line) {
-        const int64_t inTile = ((line % (3 * cell)) + 3 * cell) % (3 * cell);
-        return static_cast<int>(inTile / cell);
-    };
-    switch (fieldMode) {
-    case FullFrame: return {tileRow(row), tileRow(row)};
-    case OddLines: return {tileRow(2 * row + 1), tileRow(2 * row + 1)};
-    case EvenLines: return {tileRow(2 * row), tileRow(2 * row)};
-    default: return {tileRow(2 * row), tileRow(2 * row + 1)};
+namespace {
+
+// A frame line's tile row (its cell row mod 3) and its place in its cell, stepped
+// from line to line without a division, since a row costs little in the cache.
+class LineCursor {
+public:
+    LineCursor(int64_t line, int32_t cell) : cell_(cell) {
+        const int64_t inTile = ((line % (3 * int64_t{cell})) + 3 * int64_t{cell}) % (3 * int64_t{cell});
+        tileRow_ = static_cast<int>(inTile / cell);
+        inCell_ = static_cast<int32_t>(inTile % cell);
     }
-}
+    int tileRow() const { return tileRow_; }
+    // The tile row of the line after this one.
+    int nextTileRow() const { return inCell_ + 1 < cell_ ? tileRow_ : tileRow_ == 2 ? 0 : tileRow_ + 1; }
+    void step(int32_t lines) {
+        for (inCell_ += lines; inCell_ >= cell_; inCell_ -= cell_) tileRow_ = tileRow_ == 2 ? 0 : tileRow_ + 1;
+    }
+
+private:
+    int32_t cell_;
+    int tileRow_;
+    int32_t inCell_;
+};
+
+}  // namespace
 
 bool showsVb(int32_t level, TileRows rows, int column) {
     return level >= RevealMatrix[rows.first][column] || level >= RevealMatrix[rows.second][column];
@@ -65,11 +79,18 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
     RowPattern<Layout> patterns[9];
     bool made[9] = {};
 
+    // Region row r holds frame line r, 2r + 1, 2r, or both 2r and 2r + 1.
+    const int64_t firstRow = region.firstRow;
+    const int64_t firstLine = fieldMode == FullFrame ? firstRow : fieldMode == OddLines ? 2 * firstRow + 1 : 2 * firstRow;
+    LineCursor lines(firstLine, std::clamp(region.cellSize, 1, RowPattern<Layout>::kLargestCell));
+    const int32_t linesPerRow = fieldMode == FullFrame ? 1 : 2;
+    const bool twoLines = fieldMode != FullFrame && fieldMode != OddLines && fieldMode != EvenLines;
+
     uint8_t* out = region.out;
     const uint8_t* va = region.va;
     const uint8_t* vb = region.vb;
-    for (int32_t row = 0;;) {
-        const TileRows rows = tileRowsOf(int64_t{region.firstRow} + row, fieldMode, region.cellSize);
+    for (int32_t row = 0;; lines.step(linesPerRow)) {
+        const TileRows rows{lines.tileRow(), twoLines ? lines.nextTileRow() : lines.tileRow()};
         const int key = 3 * rows.first + rows.second;
         if (!made[key]) {
             bool columns[3];

@@ -60,13 +60,11 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
 inline constexpr int64_t kStreamedFromBytes = int64_t{2} << 20;
 Stores storesFor(int64_t outputBytes, int64_t streamedFromBytes = kStreamedFromBytes);
 
-// The tile rows (0 to 2) of the one or two frame lines a region row holds: the frame
-// line's cell row mod 3, cells cellSize lines high. Both are the same where the row
-// holds one line; other field modes than the three give the rows of lines 2r and 2r + 1.
+// The tile rows (0 to 2) of the one or two frame lines a region row holds: each frame
+// line's cell row mod 3. Both are the same where the row holds one line.
 struct TileRows {
     int first, second;
 };
-TileRows tileRowsOf(int64_t row, int32_t fieldMode, int32_t cellSize);
 
 // Whether pixels of this tile column show Vb at this level in a row of these tile
 // rows: where the level reaches the threshold of either.

@@ -14,7 +14,8 @@ bool regionOf(const TransitionFrame& frame, RegionBuffers& region) {
     if (frame.width <= 0 || frame.height <= 0) return false;
     const int32_t stride = rowStride(frame.biWidth);
     const int32_t offset = regionOffset(frame.top, frame.left, stride);
-    region = {frame.outBits + offset, frame.fromBits + offset, frame.toBits + offset, stride, frame.width, frame.height};
+    region = {frame.outBits + offset, frame.fromBits + offset, frame.toBits + offset, stride, frame.width, frame.height,
+              0, 0, frame.cellSize};
     return true;
 }
 

@@ -19,6 +19,7 @@ struct TransitionFrame {
     int32_t top;
     int32_t width;
     int32_t height;
+    int32_t cellSize = 1;  // pixels a side of each cell of the tile; the module's are 1
 };
 
 // Fills the output's region, and nothing else, as renderRegion does for 3-byte pixels,

@@ -50,7 +50,8 @@ void referenceTransition(const pebblize::TransitionFrame& frame, int32_t fieldMo
         if ((fieldMode == 1 && j % 2 == 0) || (fieldMode == 2 && j % 2 == 1)) continue;
         const int64_t row = (j / rowDivisor) * rowStride;
         for (int64_t k = 0; k < frame.width; ++k) {
-            if (level >= matrix[j % 3][k % 3]) std::memcpy(out + row + 3 * k, vb + row + 3 * k, 3);
+            const int64_t cell = frame.cellSize;
+            if (level >= matrix[(j / cell) % 3][(k / cell) % 3]) std::memcpy(out + row + 3 * k, vb + row + 3 * k, 3);
         }
     }
 }
