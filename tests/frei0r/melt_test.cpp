@@ -77,3 +77,23 @@ TEST(Melt, ProgressOutsideZeroToOneShowsOneClipWhole) {
             << "progress=" << c.value;
     }
 }
+
+TEST(Melt, CellSizeParameterSizesThePebbles) {
+    ASSERT_EQ(setenv("FREI0R_PATH", fs::absolute(testPath(0)).parent_path().c_str(), 1), 0);
+    const fs::path out = fs::absolute("melt_cell_size");
+    fs::remove_all(out);
+    fs::create_directories(out);
+    // 7 / 63 gives cells of 8 pixels; the ends give 1 and 64.
+    for (const auto& [value, cell] : {std::pair{"0.111", 8}, std::pair{"0", 1}, std::pair{"1", 64}}) {
+        std::vector<std::string> expected;
+        for (int y = 0; y < 70; ++y) {
+            std::string row;
+            for (int x = 0; x < 200; ++x) row += expectedSourceInCells(0, 5, y, x, cell);
+            expected.push_back(row);
+        }
+        EXPECT_EQ(meltTransitionFrame(testPath(1), out, 200, 70, "frei0r.pebblize",
+                                      {"progress=0.5", std::string("cell size=") + value}, 1, 0),
+                  expected)
+            << "cell size " << value;
+    }
+}
