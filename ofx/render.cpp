@@ -15,15 +15,22 @@
 namespace pebblize::ofx {
 namespace {
 
-// The Transition parameter at time, taken to 0 to 1 and to the nearest float.
-Status progressAt(ImageEffectHandle effect, Time time, float& progress) {
+// A parameter's value at time into value (a double* or an int*, by its type); false
+// where the effect has no such parameter or the host cannot say.
+template <typename Value>
+bool parameterAt(ImageEffectHandle effect, const char* name, Time time, Value& value) {
     const Suites& s = suites();
     ParamSetHandle params = nullptr;
-    ParamHandle transition = nullptr;
+    ParamHandle param = nullptr;
+    return s.effect->getParamSet(effect, &params) == kOK &&
+           s.parameter->paramGetHandle(params, name, &param, nullptr) == kOK && param &&
+           s.parameter->paramGetValueAtTime(param, time, &value) == kOK;
+}
+
+// The Transition parameter at time, taken to 0 to 1 and to the nearest float.
+Status progressAt(ImageEffectHandle effect, Time time, float& progress) {
     double value = 0;
-    if (s.effect->getParamSet(effect, &params) != kOK ||
-        s.parameter->paramGetHandle(params, kParamTransition, &transition, nullptr) != kOK || !transition ||
-        s.parameter->paramGetValueAtTime(transition, time, &value) != kOK) {
+    if (!parameterAt(effect, kParamTransition, time, value)) {
         reportError(effect, "the Transition parameter cannot be read");
         return kFailed;
     }
@@ -35,15 +42,8 @@ Status progressAt(ImageEffectHandle effect, Time time, float& progress) {
 // rounded, at least 1. Projects from before the parameter existed get cells of one
 // pixel.
 int32_t cellPixelsAt(ImageEffectHandle effect, Time time, double scale) {
-    const Suites& s = suites();
-    ParamSetHandle params = nullptr;
-    ParamHandle pebbleSize = nullptr;
     int cell = 1;
-    if (s.effect->getParamSet(effect, &params) != kOK ||
-        s.parameter->paramGetHandle(params, kParamPebbleSize, &pebbleSize, nullptr) != kOK || !pebbleSize ||
-        s.parameter->paramGetValueAtTime(pebbleSize, time, &cell) != kOK) {
-        cell = 1;
-    }
+    if (!parameterAt(effect, kParamPebbleSize, time, cell)) cell = 1;
     cell = std::clamp(cell, 1, kLargestPebbleSize);
     return std::max(1, static_cast<int32_t>(std::lround(cell * scale)));
 }

@@ -12,11 +12,8 @@ module=$PWD/build/native/mlt/libmltpebblize.so
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/modules"
-for installed in "$(pkg-config --variable=moduledir mlt-framework-7)"/*; do
-  [[ $(basename "$installed") == libmltpebblize.so ]] || ln -s "$installed" "$work/modules/"
-done
-ln -s "$module" "$work/modules/"
+source scripts/mlt-modules.sh
+link_mlt_modules "$work/modules" "$module"
 export MLT_REPOSITORY=$work/modules
 
 ffmpeg -loglevel error -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 "$work/a.png"

@@ -23,12 +23,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # MLT takes a folder of modules instead of its own: the system's and the built one.
-mkdir "$work/modules"
-for module in "$(pkg-config --variable=moduledir mlt-framework-7)"/*; do
-  # An installed copy of ours stays out: the built one stands in its place.
-  [[ $(basename "$module") == libmltpebblize.so ]] || ln -s "$module" "$work/modules/"
-done
-ln -s "$build/mlt/libmltpebblize.so" "$work/modules/"
+source scripts/mlt-modules.sh
+link_mlt_modules "$work/modules" "$build/mlt/libmltpebblize.so"
 export MLT_REPOSITORY=$work/modules FREI0R_PATH=$build/frei0r:/usr/lib/frei0r-1
 
 last=$((frames - 1))
