@@ -23,11 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // On the command line: the packages' folder, the folder they are unpacked into (a
-// folder a package), melt, and the system's MLT module folder.
+// folder a package), melt, and the system's MLT module and data folders.
 const std::string& packagesArg() { return testPath(0); }
 fs::path unpacked(const std::string& package) { return fs::path(testPath(1)) / package; }
 const std::string& meltArg() { return testPath(2); }
 const std::string& systemModulesArg() { return testPath(3); }
+const std::string& systemDataArg() { return testPath(4); }
 
 class DebPackages : public testing::Test {
 protected:
@@ -80,6 +81,34 @@ TEST_F(DebPackages, MeltTakesTheMltTransitionFromItsPackageAlone) {
     EXPECT_NE(transitions.find("  - pebblize\n"), std::string::npos) << transitions;
     EXPECT_EQ(transitions.find("frei0r.pebblize"), std::string::npos) << transitions;
     EXPECT_EQ(rendered("pebblize"), expectedRegionSources(0, kLevel, 32, 20));
+}
+
+TEST_F(DebPackages, MltNamesTheFrei0rFormApartFromTheKdenliveComposition) {
+    // MLT's data folder as the system has it, with the MLT package's description of the
+    // frei0r plug-in in its frei0r folder.
+    const fs::path root = unpacked("pebblize-mlt");
+    const fs::path systemData = systemDataArg(), data = work_ / "data";
+    fs::create_directories(data / "frei0r");
+    for (const auto& entry : fs::directory_iterator(systemData)) {
+        if (entry.path().filename() != "frei0r") fs::create_symlink(entry.path(), data / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(systemData / "frei0r")) {
+        fs::create_symlink(entry.path(), data / "frei0r" / entry.path().filename());
+    }
+    const fs::path ours = "frei0r/transition_frei0r.pebblize.yml";
+    fs::remove(data / ours);  // an installed copy, if any
+    fs::create_symlink(root / systemData.relative_path() / ours, data / ours);
+    setenv("MLT_DATA", data.c_str(), 1);
+    setenv("FREI0R_PATH", (unpacked("pebblize-frei0r") / "usr/lib/frei0r-1").c_str(), 1);
+    const fs::path log = work_ / "query.log";
+    const int status = runProgram({meltArg(), "-query", "transition=frei0r.pebblize"}, log);
+    unsetenv("MLT_DATA");
+    ASSERT_EQ(status, 0) << contentsOf(log);
+    const std::string description = contentsOf(log);
+    EXPECT_NE(description.find("title: Pebblize (frei0r form, for other hosts)"), std::string::npos) << description;
+
+    const std::string composition = contentsOf(root / "usr/share/kdenlive/transitions/pebblize.xml");
+    EXPECT_NE(composition.find("<name>Pebblize</name>"), std::string::npos) << composition;
 }
 
 TEST_F(DebPackages, MeltTakesTheFrei0rPluginFromItsPackageAlone) {
