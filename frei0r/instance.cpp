@@ -6,6 +6,7 @@
 
 #include "frei0r_api.h"
 #include "mixer_instance.h"
+#include "render/reveal_matrix.h"
 
 using pebblize::frei0r::kCellSizeParam;
 using pebblize::frei0r::kProgressParam;
@@ -40,6 +41,6 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int paramIn
 
 int32_t pebblize::frei0r::cellSizeOf(double value) {
     if (!(value > 0)) return 1;
-    if (value >= 1) return 64;
-    return 1 + static_cast<int32_t>(std::lround(63 * value));
+    if (value >= 1) return pebblize::kLargestCellSize;
+    return 1 + static_cast<int32_t>(std::lround((pebblize::kLargestCellSize - 1) * value));
 }

@@ -9,6 +9,7 @@
 
 #include "frame_render.h"
 #include "render/progress.h"
+#include "render/reveal_matrix.h"
 #include "transition_service.h"
 
 namespace pebblize::mlt {
@@ -75,15 +76,13 @@ void warnOnce(mlt_transition transition, const char* name, int asked, int least,
 }
 
 // The cell size at this frame: "cell", keyframes allowed, taken into 1 to 64.
-constexpr int kLargestCell = 64;
-
 int cellSizeAt(mlt_transition transition, mlt_frame frame) {
     mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
     if (!mlt_properties_get(properties, "cell")) return 1;
     const int asked = mlt_properties_anim_get_int(properties, "cell", mlt_transition_get_position(transition, frame),
                                                   mlt_transition_get_length(transition));
-    const int cell = std::clamp(asked, 1, kLargestCell);
-    if (cell != asked) warnOnce(transition, "cell", asked, 1, kLargestCell, cell);
+    const int cell = std::clamp(asked, 1, kLargestCellSize);
+    if (cell != asked) warnOnce(transition, "cell", asked, 1, kLargestCellSize, cell);
     return cell;
 }
 

@@ -21,21 +21,20 @@ struct Transition {
 };
 
 constexpr char kCellSetting[] = "cell";
-constexpr int kLargestCell = 64;
 
 const char* name(void*) { return obs_module_text("PebblizeTransition"); }
 
 // Pebble size: pixels a side of each cell of the tile.
 void update(void* data, obs_data_t* settings) {
     const long long cell = settings ? obs_data_get_int(settings, kCellSetting) : 1;
-    static_cast<Transition*>(data)->cellSize = static_cast<int>(std::clamp<long long>(cell, 1, kLargestCell));
+    static_cast<Transition*>(data)->cellSize = static_cast<int>(std::clamp<long long>(cell, 1, kLargestCellSize));
 }
 
 void defaults(obs_data_t* settings) { obs_data_set_default_int(settings, kCellSetting, 1); }
 
 obs_properties_t* properties(void*) {
     obs_properties_t* shown = obs_properties_create();
-    obs_properties_add_int_slider(shown, kCellSetting, obs_module_text("PebbleSize"), 1, kLargestCell, 1);
+    obs_properties_add_int_slider(shown, kCellSetting, obs_module_text("PebbleSize"), 1, kLargestCellSize, 1);
     return shown;
 }
 

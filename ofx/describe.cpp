@@ -1,8 +1,10 @@
 #include "describe.h"
 
 #include <cstring>
+#include <utility>
 
 #include "ofx/ofx_names.h"
+#include "render/reveal_matrix.h"
 #include "suites.h"
 
 namespace pebblize::ofx {
@@ -25,6 +27,32 @@ Status defineClip(ImageEffectHandle descriptor, const char* name) {
     calls += s.property->propSetString(clip, prop::kSupportedComponents, 0, kComponentRGBA);
     calls += s.property->propSetInt(clip, prop::kSupportsTiles, 0, 1);
     calls += s.property->propSetInt(clip, prop::kTemporalClipAccess, 0, 0);
+    return calls.status;
+}
+
+Status setValue(PropertySetHandle param, const char* name, double value) {
+    return suites().property->propSetDouble(param, name, 0, value);
+}
+Status setValue(PropertySetHandle param, const char* name, int value) {
+    return suites().property->propSetInt(param, name, 0, value);
+}
+
+// A parameter of the given type with its label, hint, default and range (shown
+// whole on the host's slider); Value is the type's own, double or int.
+template <typename Value>
+Status defineParam(ParamSetHandle params, const char* type, const char* name, const char* label, const char* hint,
+                   Value initial, Value least, Value most) {
+    const Suites& s = suites();
+    PropertySetHandle param = nullptr;
+    if (const Status status = s.parameter->paramDefine(params, type, name, &param); status != kOK) return status;
+    Calls calls;
+    calls += s.property->propSetString(param, prop::kLabel, 0, label);
+    calls += s.property->propSetString(param, prop::kParamHint, 0, hint);
+    for (const auto& [property, value] : {std::pair{prop::kParamDefault, initial}, std::pair{prop::kParamMin, least},
+                                          std::pair{prop::kParamMax, most}, std::pair{prop::kParamDisplayMin, least},
+                                          std::pair{prop::kParamDisplayMax, most}}) {
+        calls += setValue(param, property, value);
+    }
     return calls.status;
 }
 
@@ -67,31 +95,13 @@ Status describeInContext(ImageEffectHandle descriptor, PropertySetHandle inArgs)
     calls += defineClip(descriptor, kClipOutput);
 
     ParamSetHandle params = nullptr;
-    PropertySetHandle transition = nullptr;
     calls += s.effect->getParamSet(descriptor, &params);
     if (calls.status != kOK) return calls.status;
-    calls += s.parameter->paramDefine(params, kParamTypeDouble, kParamTransition, &transition);
-    if (calls.status != kOK) return calls.status;
-    calls += s.property->propSetString(transition, prop::kLabel, 0, "Transition");
-    calls += s.property->propSetString(transition, prop::kParamHint, 0,
-                                       "How far the transition has come: 0 shows SourceFrom, 1 SourceTo");
-    calls += s.property->propSetDouble(transition, prop::kParamDefault, 0, 0.0);
-    calls += s.property->propSetDouble(transition, prop::kParamMin, 0, 0.0);
-    calls += s.property->propSetDouble(transition, prop::kParamMax, 0, 1.0);
-    calls += s.property->propSetDouble(transition, prop::kParamDisplayMin, 0, 0.0);
-    calls += s.property->propSetDouble(transition, prop::kParamDisplayMax, 0, 1.0);
-
-    PropertySetHandle cell = nullptr;
-    calls += s.parameter->paramDefine(params, kParamTypeInteger, kParamPebbleSize, &cell);
-    if (calls.status != kOK) return calls.status;
-    calls += s.property->propSetString(cell, prop::kLabel, 0, "Pebble size");
-    calls += s.property->propSetString(cell, prop::kParamHint, 0,
-                                       "Pixels a side of each cell of the 3 x 3 pattern, in the full-resolution frame");
-    calls += s.property->propSetInt(cell, prop::kParamDefault, 0, 1);
-    calls += s.property->propSetInt(cell, prop::kParamMin, 0, 1);
-    calls += s.property->propSetInt(cell, prop::kParamMax, 0, kLargestPebbleSize);
-    calls += s.property->propSetInt(cell, prop::kParamDisplayMin, 0, 1);
-    calls += s.property->propSetInt(cell, prop::kParamDisplayMax, 0, kLargestPebbleSize);
+    calls += defineParam(params, kParamTypeDouble, kParamTransition, "Transition",
+                         "How far the transition has come: 0 shows SourceFrom, 1 SourceTo", 0.0, 0.0, 1.0);
+    calls += defineParam(params, kParamTypeInteger, kParamPebbleSize, "Pebble size",
+                         "Pixels a side of each cell of the 3 x 3 pattern, in the full-resolution frame", 1, 1,
+                         kLargestCellSize);
     return calls.status;
 }
 

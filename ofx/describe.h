@@ -9,7 +9,6 @@ namespace pebblize::ofx {
 // The plug-in's own parameter beside the context's Transition: pixels a side of each
 // cell of the tile, in the full-resolution frame.
 inline constexpr char kParamPebbleSize[] = "PebbleSize";
-inline constexpr int kLargestPebbleSize = 64;
 
 Status describe(ImageEffectHandle descriptor);
 Status describeInContext(ImageEffectHandle descriptor, PropertySetHandle inArgs);

@@ -10,6 +10,7 @@
 #include "ofx/ofx_names.h"
 #include "render/progress.h"
 #include "render/region_render.h"
+#include "render/reveal_matrix.h"
 #include "suites.h"
 
 namespace pebblize::ofx {
@@ -44,7 +45,7 @@ Status progressAt(ImageEffectHandle effect, Time time, float& progress) {
 int32_t cellPixelsAt(ImageEffectHandle effect, Time time, double scale) {
     int cell = 1;
     if (!parameterAt(effect, kParamPebbleSize, time, cell)) cell = 1;
-    cell = std::clamp(cell, 1, kLargestPebbleSize);
+    cell = std::clamp(cell, 1, kLargestCellSize);
     return std::max(1, static_cast<int32_t>(std::lround(cell * scale)));
 }
 

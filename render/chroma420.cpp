@@ -5,6 +5,7 @@
 
 #include "progress.h"
 #include "region_render.h"
+#include "reveal_matrix.h"
 
 namespace pebblize {
 namespace {
@@ -32,7 +33,7 @@ struct RowWeights {
     bool made = false;
     int shown = 0;        // Vb pixels over one period of samples
     int lastVbPixels = 0;
-    uint8_t vbPixels[3 * 64];  // per sample of the period
+    uint8_t vbPixels[3 * kLargestCellSize];  // per sample of the period
 };
 
 }  // namespace
@@ -43,7 +44,7 @@ void renderChroma420(const ChromaRegion& region, float evenLinesProgress, float 
     const bool lastIsSingle = region.pixelColumns % 2 != 0;
     const int32_t pairs = region.pixelColumns / 2;
     const int32_t levels[2] = {revealLevel(evenLinesProgress), revealLevel(oddLinesProgress)};
-    const int32_t cell = std::clamp(region.cellSize, 1, 64);
+    const int32_t cell = std::clamp(region.cellSize, 1, kLargestCellSize);
     // The samples' weights repeat every tile width of pixels: every 3 cell / 2 samples,
     // or 3 cell where that is odd.
     const int32_t period = (3 * cell) % 2 == 0 ? 3 * cell / 2 : 3 * cell;

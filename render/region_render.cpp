@@ -82,7 +82,7 @@ void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode
     // Region row r holds frame line r, 2r + 1, 2r, or both 2r and 2r + 1.
     const int64_t firstRow = region.firstRow;
     const int64_t firstLine = fieldMode == FullFrame ? firstRow : fieldMode == OddLines ? 2 * firstRow + 1 : 2 * firstRow;
-    LineCursor lines(firstLine, std::clamp(region.cellSize, 1, RowPattern<Layout>::kLargestCell));
+    LineCursor lines(firstLine, std::clamp(region.cellSize, 1, kLargestCellSize));
     const int32_t linesPerRow = fieldMode == FullFrame ? 1 : 2;
     const bool twoLines = fieldMode != FullFrame && fieldMode != OddLines && fieldMode != EvenLines;
 

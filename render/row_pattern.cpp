@@ -53,7 +53,7 @@ RowPattern<Layout> makeRowPattern(const bool (&revealed)[3], bool selectWhole, i
     if (pattern.source != RowSource::Mixed) return pattern;  // such rows are copied
     // Three cells of the layout's pixels (six for 4:2:2, whole pairs), and for larger
     // cells that repeated to a line at least, so that a vector's step wraps at most once.
-    const size_t cell = static_cast<size_t>(std::clamp(cellSize, 1, RowPattern<Layout>::kLargestCell));
+    const size_t cell = static_cast<size_t>(std::clamp(cellSize, 1, kLargestCellSize));
     const size_t cells = cell * Layout::kPeriodBytes;
     pattern.cellOfOnePixel = cell == 1;
     pattern.period = cell == 1 ? RowPattern<Layout>::kPeriod : (cells + 63) / cells * cells;

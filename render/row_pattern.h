@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "pixel_layout.h"
+#include "reveal_matrix.h"
 
 namespace pebblize {
 
@@ -21,8 +22,7 @@ enum class RowSource { AllVa, AllVb, Mixed };
 template <typename Layout>
 struct RowPattern {
     static constexpr size_t kPeriod = std::lcm(Layout::kPeriodBytes, size_t{64});
-    static constexpr int32_t kLargestCell = 64;
-    static constexpr size_t kLongestPeriod = std::max(kPeriod, kLargestCell * Layout::kPeriodBytes);
+    static constexpr size_t kLongestPeriod = std::max(kPeriod, kLargestCellSize * Layout::kPeriodBytes);
     RowSource source;
     bool cellOfOnePixel;
     size_t period;
@@ -32,7 +32,7 @@ struct RowPattern {
 
 // A row that shows one clip whole is that clip's copy, unless selectWhole asks for it
 // to be selected from both through constant masks, as a mixed row is. cellSize is 1
-// to kLargestCell.
+// to kLargestCellSize.
 template <typename Layout>
 RowPattern<Layout> makeRowPattern(const bool (&revealed)[3], bool selectWhole = false, int32_t cellSize = 1,
                                   int32_t firstColumn = 0);
