@@ -1,7 +1,8 @@
 // The native transition as a user meets it in melt: two clips that overlap, the
 // transition over the overlap with nothing but in, out and the tracks, so that it runs
-// from A to B by itself. Frames come out as BMP files and as raw yuyv422, the format
-// melt's consumer asks for by default, and every frame is checked.
+// from A to B by itself, from melt's command line and from a project file as editors
+// write it. Frames come out as BMP files and as raw yuyv422, the format melt's
+// consumer asks for by default, and every frame is checked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -60,16 +61,62 @@ int32_t levelAt(int frame) {
     return pebblize::revealLevel(pebblize::nearestFloat((frame - kFirst) / double(kLast - kFirst + 1)));
 }
 
-}  // namespace
-
-TEST_F(MeltWithTheModule, RunsByItselfAcrossTheOverlap) {
-    runMelt({"avformat:" + (out_ / "frame%02d.bmp").string(), "vcodec=bmp", "pix_fmt=bgr24"});
+// Every frame written by bmpConsumer shows the pattern at its level.
+void expectEveryFrameAtItsLevel(const fs::path& folder) {
     for (int frame = 0; frame <= kLast; ++frame) {
         char name[32];
         std::snprintf(name, sizeof name, "frame%02d.bmp", frame + 1);  // the files count from 1
-        const std::vector<std::string> sources = sourcesOf(pebblize::readBmp((out_ / name).string()));
+        const std::vector<std::string> sources = sourcesOf(pebblize::readBmp((folder / name).string()));
         EXPECT_EQ(sources, expectedRegionSources(0, levelAt(frame), kWidth, kHeight)) << "frame " << frame;
     }
+}
+
+std::vector<std::string> bmpConsumer(const fs::path& folder) {
+    return {"avformat:" + (folder / "frame%02d.bmp").string(), "vcodec=bmp", "pix_fmt=bgr24"};
+}
+
+}  // namespace
+
+TEST_F(MeltWithTheModule, RunsByItselfAcrossTheOverlap) {
+    runMelt(bmpConsumer(out_));
+    expectEveryFrameAtItsLevel(out_);
+}
+
+// The README's project snippet as an editor saves it: the transition, then the
+// editor's own blend of the same two tracks.
+TEST_F(MeltWithTheModule, AProjectWithTheTransitionBeforeTheEditorsBlendShowsThePattern) {
+    const auto colour = [](const uint8_t (&rgb)[3]) { return colourClip(rgb).substr(std::string("color:").size()); };
+    std::ofstream(out_ / "project.mlt")
+        << "<mlt>\n"
+        << "  <producer id=\"a\"><property name=\"mlt_service\">color</property><property name=\"resource\">"
+        << colour(kMeltVaColour) << "</property></producer>\n"
+        << "  <producer id=\"b\"><property name=\"mlt_service\">color</property><property name=\"resource\">"
+        << colour(kMeltVbColour) << "</property></producer>\n"
+        << "  <playlist id=\"playlist0\"><entry producer=\"a\" in=\"0\" out=\"" << kLast << "\"/></playlist>\n"
+        << "  <playlist id=\"playlist1\"><blank length=\"" << kFirst << "\"/><entry producer=\"b\" in=\"0\" out=\""
+        << kLast - kFirst << "\"/></playlist>\n"
+        << "  <tractor id=\"tractor0\">\n"
+        << "    <track producer=\"playlist0\"/>\n"
+        << "    <track producer=\"playlist1\"/>\n"
+        << "    <transition in=\"" << kFirst << "\" out=\"" << kLast << "\">\n"
+        << "      <property name=\"mlt_service\">pebblize</property>\n"
+        << "      <property name=\"a_track\">0</property>\n"
+        << "      <property name=\"b_track\">1</property>\n"
+        << "      <property name=\"cell\">1</property>\n"
+        << "    </transition>\n"
+        << "    <transition>\n"
+        << "      <property name=\"mlt_service\">frei0r.cairoblend</property>\n"
+        << "      <property name=\"a_track\">0</property>\n"
+        << "      <property name=\"b_track\">1</property>\n"
+        << "    </transition>\n"
+        << "  </tractor>\n"
+        << "</mlt>\n";
+    std::vector<std::string> arguments = {testPath(1), "-profile", (out_ / "profile").string(),
+                                          (out_ / "project.mlt").string(), "-consumer"};
+    for (const std::string& argument : bmpConsumer(out_)) arguments.push_back(argument);
+    const fs::path log = out_ / "melt.log";
+    ASSERT_EQ(runProgram(arguments, log), 0) << "melt failed:\n" << contentsOf(log);
+    expectEveryFrameAtItsLevel(out_);
 }
 
 TEST_F(MeltWithTheModule, RendersYuv422AsTheConsumerAsksByDefault) {
