@@ -2,6 +2,7 @@
 // context. Hosts find it through the two exported functions and drive it through
 // its entry point.
 #include <cstring>
+#include <new>
 
 #include "describe.h"
 #include "ofx/ofx_core.h"
@@ -26,7 +27,16 @@ Status mainEntry(const char* action, const void* handle, PropertySetHandle inArg
     if (!suites().property) return kErrMissingHostFeature;  // no load action, or a failed one
     if (is(action::kDescribe)) return describe(effect);
     if (is(action::kDescribeInContext)) return describeInContext(effect, inArgs);
-    if (is(action::kRender)) return render(effect, inArgs);
+    if (is(action::kRender)) {
+        // A render copies sources that do not cover the window; no exception may
+        // reach the host.
+        try {
+            return render(effect, inArgs);
+        } catch (const std::bad_alloc&) {
+            reportError(effect, "not enough memory for this render");
+            return kErrMemory;
+        }
+    }
     if (is(action::kIsIdentity)) return isIdentity(effect, inArgs, outArgs);
     // Instances keep nothing of their own; every other action has the host's default.
     return kReplyDefault;

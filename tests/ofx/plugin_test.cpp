@@ -369,3 +369,27 @@ TEST(OfxBundle, BadInputsFailWithAMessageAndWriteNothing) {
         session().instance = kept;
     }
 }
+
+// A host whose images need a copy larger than memory: the render fails as out of
+// memory, and the host goes on.
+TEST(OfxBundle, ACopyLargerThanMemoryFailsAsOutOfMemory) {
+    ASSERT_NE(session().plugin(), nullptr) << session().fault();
+    Setting s;
+    const RectI frame{0, 0, s.pixelWidth(), s.pixelHeight()};
+    auto out = imageOf(4, frame, 0, false), from = imageOf(4, frame, 0, false), to = imageOf(4, frame, 0, false);
+    setImages(s, out, from, to);
+    const Effect kept = session().instance;
+    // The output claims 2^20 rows 2^30 bytes apart, so the sources, which cover only
+    // the frame, are copied into a petabyte laid out as it.
+    const RectI claimed{0, 0, frame.x2, 1 << 20};
+    out->properties.values[prop::kBounds].ints = {claimed.x1, claimed.y1, claimed.x2, claimed.y2};
+    out->properties.values[prop::kRowBytes].ints = {1 << 30};
+    record().messages.clear();
+    const std::vector<uint8_t> before = out->storage;
+    EXPECT_EQ(renderWindow(s, claimed), kErrMemory);
+    EXPECT_EQ(out->storage, before);
+    ASSERT_EQ(record().messages.size(), 1u);
+    EXPECT_NE(record().messages[0].find("memory"), std::string::npos) << record().messages[0];
+    EXPECT_EQ(record().imagesFetched.load(), record().imagesReleased.load());
+    session().instance = kept;
+}
