@@ -7,6 +7,10 @@
 #include "render/reveal_matrix.h"
 #include "suites.h"
 
+// Each action fails only where the transition cannot work without what failed. Every
+// other property is set and its status left alone: a host that does not know it,
+// or refuses it, keeps what the standard gives as its default, and every default of
+// those here is one the transition works with.
 namespace pebblize::ofx {
 namespace {
 
@@ -25,35 +29,26 @@ Status defineClip(ImageEffectHandle descriptor, const char* name) {
     calls += s.effect->clipDefine(descriptor, name, &clip);
     if (calls.status != kOK) return calls.status;
     calls += s.property->propSetString(clip, prop::kSupportedComponents, 0, kComponentRGBA);
-    calls += s.property->propSetInt(clip, prop::kSupportsTiles, 0, 1);
-    calls += s.property->propSetInt(clip, prop::kTemporalClipAccess, 0, 0);
+    s.property->propSetInt(clip, prop::kSupportsTiles, 0, 1);
+    s.property->propSetInt(clip, prop::kTemporalClipAccess, 0, 0);
     return calls.status;
 }
 
-Status setValue(PropertySetHandle param, const char* name, double value) {
-    return suites().property->propSetDouble(param, name, 0, value);
-}
-Status setValue(PropertySetHandle param, const char* name, int value) {
-    return suites().property->propSetInt(param, name, 0, value);
-}
-
-// A parameter of the given type with its label, hint, default and range (shown
-// whole on the host's slider); Value is the type's own, double or int.
-template <typename Value>
-Status defineParam(ParamSetHandle params, const char* type, const char* name, const char* label, const char* hint,
-                   Value initial, Value least, Value most) {
+// The plug-in's own parameter, with its label, hint, default and range (shown whole
+// on the host's slider). Without it every cell is one pixel, so it is optional too.
+void definePebbleSize(ParamSetHandle params) {
     const Suites& s = suites();
     PropertySetHandle param = nullptr;
-    if (const Status status = s.parameter->paramDefine(params, type, name, &param); status != kOK) return status;
-    Calls calls;
-    calls += s.property->propSetString(param, prop::kLabel, 0, label);
-    calls += s.property->propSetString(param, prop::kParamHint, 0, hint);
-    for (const auto& [property, value] : {std::pair{prop::kParamDefault, initial}, std::pair{prop::kParamMin, least},
-                                          std::pair{prop::kParamMax, most}, std::pair{prop::kParamDisplayMin, least},
-                                          std::pair{prop::kParamDisplayMax, most}}) {
-        calls += setValue(param, property, value);
+    if (s.parameter->paramDefine(params, kParamTypeInteger, kParamPebbleSize, &param) != kOK) return;
+    s.property->propSetString(param, prop::kLabel, 0, "Pebble size");
+    s.property->propSetString(param, prop::kParamHint, 0,
+                              "Pixels a side of each cell of the 3 x 3 pattern, in the full-resolution frame");
+    for (const auto& [property, value] : {std::pair{prop::kParamDefault, 1}, std::pair{prop::kParamMin, 1},
+                                          std::pair{prop::kParamMax, kLargestCellSize},
+                                          std::pair{prop::kParamDisplayMin, 1},
+                                          std::pair{prop::kParamDisplayMax, kLargestCellSize}}) {
+        s.property->propSetInt(param, property, 0, value);
     }
-    return calls.status;
 }
 
 }  // namespace
@@ -61,25 +56,31 @@ Status defineParam(ParamSetHandle params, const char* type, const char* name, co
 Status describe(ImageEffectHandle descriptor) {
     const Suites& s = suites();
     PropertySetHandle effect = nullptr;
-    if (s.effect->getPropertySet(descriptor, &effect) != kOK) return kErrFatal;
-    Calls calls;
-    calls += s.property->propSetString(effect, prop::kLabel, 0, "Pebblize");
-    calls += s.property->propSetString(effect, prop::kGrouping, 0, "Transitions");
-    calls += s.property->propSetString(effect, prop::kPluginDescription, 0,
-                                       "A transition in nine ordered steps: a 3 x 3 tile of thresholds decides, pixel by "
-                                       "pixel, whether the output shows SourceFrom or SourceTo, and every tenth of the "
-                                       "transition uncovers one more pixel of every 3 x 3 cell. Every pixel is taken "
-                                       "whole from one clip, never blended.");
-    calls += s.property->propSetString(effect, prop::kSupportedContexts, 0, kContextTransition);
+    // Without it the plug-in cannot say what it is: the host unloads it.
+    if (s.effect->getPropertySet(descriptor, &effect) != kOK) return kErrMissingHostFeature;
+    const PropertySuiteV1& p = *s.property;
+    // A host lists the plug-in by its context and gives it images of these depths.
+    Calls required;
+    required += p.propSetString(effect, prop::kSupportedContexts, 0, kContextTransition);
     const char* depths[] = {kBitDepthByte, kBitDepthShort, kBitDepthFloat};
-    calls += s.property->propSetStringN(effect, prop::kSupportedPixelDepths, 3, depths);
-    calls += s.property->propSetInt(effect, prop::kSupportsTiles, 0, 1);
-    calls += s.property->propSetInt(effect, prop::kSupportsMultiResolution, 0, 1);
-    calls += s.property->propSetInt(effect, prop::kSupportsMultipleClipDepths, 0, 0);
-    calls += s.property->propSetInt(effect, prop::kTemporalClipAccess, 0, 0);
-    calls += s.property->propSetString(effect, prop::kRenderThreadSafety, 0, kRenderFullySafe);
-    calls += s.property->propSetInt(effect, prop::kHostFrameThreading, 0, 1);
-    return calls.status;
+    required += p.propSetStringN(effect, prop::kSupportedPixelDepths, 3, depths);
+
+    p.propSetString(effect, prop::kLabel, 0, "Pebblize");
+    p.propSetString(effect, prop::kGrouping, 0, "Transitions");
+    p.propSetString(effect, prop::kPluginDescription, 0,
+                    "A transition in nine ordered steps: a 3 x 3 tile of thresholds decides, pixel by pixel, whether "
+                    "the output shows SourceFrom or SourceTo, and every tenth of the transition uncovers one more "
+                    "pixel of every 3 x 3 cell. Every pixel is taken whole from one clip, never blended.");
+    p.propSetInt(effect, prop::kSupportsTiles, 0, 1);
+    p.propSetInt(effect, prop::kSupportsMultiResolution, 0, 1);
+    p.propSetInt(effect, prop::kTemporalClipAccess, 0, 0);
+    p.propSetString(effect, prop::kRenderThreadSafety, 0, kRenderFullySafe);
+    p.propSetInt(effect, prop::kHostFrameThreading, 0, 1);
+    p.propSetInt(effect, prop::kSupportsMultipleClipDepths, 0, 0);
+    p.propSetInt(effect, prop::kSupportsMultipleClipPARs, 0, 0);
+    // Each field at its own time: the Transition parameter animates over every field.
+    p.propSetInt(effect, prop::kFieldRenderTwiceAlways, 0, 1);
+    return required.status;
 }
 
 Status describeInContext(ImageEffectHandle descriptor, PropertySetHandle inArgs) {
@@ -97,11 +98,9 @@ Status describeInContext(ImageEffectHandle descriptor, PropertySetHandle inArgs)
     ParamSetHandle params = nullptr;
     calls += s.effect->getParamSet(descriptor, &params);
     if (calls.status != kOK) return calls.status;
-    calls += defineParam(params, kParamTypeDouble, kParamTransition, "Transition",
-                         "How far the transition has come: 0 shows SourceFrom, 1 SourceTo", 0.0, 0.0, 1.0);
-    calls += defineParam(params, kParamTypeInteger, kParamPebbleSize, "Pebble size",
-                         "Pixels a side of each cell of the 3 x 3 pattern, in the full-resolution frame", 1, 1,
-                         kLargestCellSize);
+    // The context's own parameter: the host alone labels, places and drives it.
+    calls += s.parameter->paramDefine(params, kParamTypeDouble, kParamTransition, nullptr);
+    definePebbleSize(params);
     return calls.status;
 }
 

@@ -134,6 +134,20 @@ void renderFrame(Frame& frame) {
     renderSlice(0, 1, &frame);
 }
 
+// The render scale of the action's arguments; 1 where a host leaves it out, as
+// hosts that render at one resolution may, or hands over one that is not positive.
+struct RenderScale {
+    double x = 1, y = 1;
+};
+RenderScale renderScaleOf(PropertySetHandle inArgs) {
+    double given[2] = {};
+    if (suites().property->propGetDoubleN(inArgs, prop::kRenderScale, 2, given) != kOK || !(given[0] > 0) ||
+        !(given[1] > 0)) {
+        return {};
+    }
+    return {given[0], given[1]};
+}
+
 // Pixel coordinates of a canonical edge at this scale, rounded outward.
 int leftPixel(double x, double scale, double pixelAspectRatio) {
     return static_cast<int>(std::floor(x * scale / pixelAspectRatio + 1e-9));
@@ -146,13 +160,12 @@ Status render(ImageEffectHandle effect, PropertySetHandle inArgs) {
     const Suites& s = suites();
     double time = 0;
     int window[4] = {};
-    double scale[2] = {1, 1};
     if (!inArgs || s.property->propGetDouble(inArgs, prop::kTime, 0, &time) != kOK ||
         s.property->propGetIntN(inArgs, prop::kRenderWindow, 4, window) != kOK) {
         reportError(effect, "the render action came without its time or render window");
         return kFailed;
     }
-    s.property->propGetDoubleN(inArgs, prop::kRenderScale, 2, scale);
+    const RenderScale scale = renderScaleOf(inArgs);
 
     float progress = 0;
     if (const Status status = progressAt(effect, time, progress); status != kOK) return status;
@@ -177,14 +190,14 @@ Status render(ImageEffectHandle effect, PropertySetHandle inArgs) {
         reportError(effect, "the output's region of definition is unknown");
         return kFailed;
     }
-    const int anchorLeft = leftPixel(definition.x1, scale[0], output.pixelAspectRatio);
-    const int anchorTop = topPixelRow(definition.y2, scale[1]);
+    const int anchorLeft = leftPixel(definition.x1, scale.x, output.pixelAspectRatio);
+    const int anchorTop = topPixelRow(definition.y2, scale.y);
 
     const SourceView fromView(from, output, area), toView(to, output, area);
     const int width = area.x2 - area.x1, height = area.y2 - area.y1;
     // From the window's top row down: the next row is a row step lower in memory.
     Frame frame{{output.at(area.x1, area.y2 - 1), fromView.top(), toView.top(), -output.rowBytes, width, height,
-                 anchorTop - (area.y2 - 1), area.x1 - anchorLeft, cellPixelsAt(effect, time, scale[0])},
+                 anchorTop - (area.y2 - 1), area.x1 - anchorLeft, cellPixelsAt(effect, time, scale.x)},
                 output.pixelBytes, progress, storesFor(int64_t{width} * output.pixelBytes * height)};
     renderFrame(frame);
     return kOK;

@@ -10,16 +10,11 @@ namespace pebblize::ofx {
 
 using Status = int;
 inline constexpr Status kOK = 0;
-inline constexpr Status kFailed = 1;            // the action failed; a message says why
-inline constexpr Status kErrFatal = 2;
-inline constexpr Status kErrUnknown = 3;        // e.g. no property, clip or parameter of that name
-inline constexpr Status kErrMissingHostFeature = 4;
-inline constexpr Status kErrUnsupported = 5;    // e.g. a context the plug-in does not do
+inline constexpr Status kFailed = 1;                 // the action failed; a message says why
+inline constexpr Status kErrMissingHostFeature = 4;  // the host lacks what the plug-in needs: unload it
+inline constexpr Status kErrUnsupported = 5;         // e.g. a context the plug-in does not do
 inline constexpr Status kErrMemory = 8;
-inline constexpr Status kErrBadHandle = 9;
-inline constexpr Status kErrBadIndex = 10;
-inline constexpr Status kErrValue = 11;
-inline constexpr Status kReplyDefault = 14;     // not trapped: the host does its default
+inline constexpr Status kReplyDefault = 14;          // not trapped: the host does its default
 
 // Opaque handles: the host's objects, only ever passed back to its suites.
 struct PropertySetOpaque;
@@ -83,10 +78,7 @@ using GetPluginFunction = Plugin*(int nth);
 
 namespace action {
 inline constexpr char kLoad[] = "OfxActionLoad";
-inline constexpr char kUnload[] = "OfxActionUnload";
 inline constexpr char kDescribe[] = "OfxActionDescribe";
-inline constexpr char kCreateInstance[] = "OfxActionCreateInstance";
-inline constexpr char kDestroyInstance[] = "OfxActionDestroyInstance";
 inline constexpr char kDescribeInContext[] = "OfxImageEffectActionDescribeInContext";
 inline constexpr char kRender[] = "OfxImageEffectActionRender";
 inline constexpr char kIsIdentity[] = "OfxImageEffectActionIsIdentity";

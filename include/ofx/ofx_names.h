@@ -16,7 +16,11 @@ inline constexpr char kSupportedPixelDepths[] = "OfxImageEffectPropSupportedPixe
 inline constexpr char kSupportedComponents[] = "OfxImageEffectPropSupportedComponents";
 inline constexpr char kSupportsTiles[] = "OfxImageEffectPropSupportsTiles";
 inline constexpr char kSupportsMultiResolution[] = "OfxImageEffectPropSupportsMultiResolution";
-inline constexpr char kSupportsMultipleClipDepths[] = "OfxImageEffectPropSupportsMultipleClipDepths";
+// The standard's macro for this one is kOfxImageEffectPropSupportsMultipleClipDepths,
+// but the string it stands for, the one hosts know, lacks "Supports".
+inline constexpr char kSupportsMultipleClipDepths[] = "OfxImageEffectPropMultipleClipDepths";
+inline constexpr char kSupportsMultipleClipPARs[] = "OfxImageEffectPropSupportsMultipleClipPARs";
+inline constexpr char kFieldRenderTwiceAlways[] = "OfxImageEffectPluginPropFieldRenderTwiceAlways";
 inline constexpr char kRenderThreadSafety[] = "OfxImageEffectPluginRenderThreadSafety";
 inline constexpr char kHostFrameThreading[] = "OfxImageEffectPluginPropHostFrameThreading";
 inline constexpr char kTemporalClipAccess[] = "OfxImageEffectPropTemporalClipAccess";

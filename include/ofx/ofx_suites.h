@@ -13,7 +13,6 @@ inline constexpr char kPropertySuiteName[] = "OfxPropertySuite";        // versi
 inline constexpr char kImageEffectSuiteName[] = "OfxImageEffectSuite";  // version 1
 inline constexpr char kParameterSuiteName[] = "OfxParameterSuite";      // version 1
 inline constexpr char kMultiThreadSuiteName[] = "OfxMultiThreadSuite";  // version 1
-inline constexpr char kMemorySuiteName[] = "OfxMemorySuite";            // version 1
 inline constexpr char kMessageSuiteName[] = "OfxMessageSuite";          // version 1
 
 // Named, typed, indexed values on a property set. Strings returned stay the host's.
@@ -97,11 +96,6 @@ struct MultiThreadSuiteV1 {
     Status (*mutexTryLock)(MutexHandle mutex);
 };
 
-struct MemorySuiteV1 {
-    Status (*memoryAlloc)(void* handle, size_t bytes, void** data);
-    Status (*memoryFree)(void* data);
-};
-
 // A message for the user; format is printf's, handle the effect it concerns.
 struct MessageSuiteV1 {
     Status (*message)(void* handle, const char* type, const char* id, const char* format, ...);
@@ -111,7 +105,6 @@ static_assert(sizeof(PropertySuiteV1) == 18 * sizeof(void*), "PropertySuiteV1");
 static_assert(sizeof(ImageEffectSuiteV1) == 13 * sizeof(void*), "ImageEffectSuiteV1");
 static_assert(sizeof(ParameterSuiteV1) == 18 * sizeof(void*), "ParameterSuiteV1");
 static_assert(sizeof(MultiThreadSuiteV1) == 9 * sizeof(void*), "MultiThreadSuiteV1");
-static_assert(sizeof(MemorySuiteV1) == 2 * sizeof(void*), "MemorySuiteV1");
 static_assert(sizeof(MessageSuiteV1) == sizeof(void*), "MessageSuiteV1");
 static_assert(offsetof(ImageEffectSuiteV1, clipGetImage) == 5 * sizeof(void*), "ImageEffectSuiteV1.clipGetImage");
 static_assert(offsetof(ImageEffectSuiteV1, abort) == 8 * sizeof(void*), "ImageEffectSuiteV1.abort");

@@ -1,6 +1,6 @@
 #include "test_host.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,186 +16,181 @@
 namespace testhost {
 namespace {
 
-PropertySet* setOf(PropertySetHandle handle) { return reinterpret_cast<PropertySet*>(handle); }
-Effect* effectOf(ImageEffectHandle handle) { return reinterpret_cast<Effect*>(handle); }
-Effect* effectOf(ParamSetHandle handle) { return reinterpret_cast<Effect*>(handle); }
-Clip* clipOf(ImageClipHandle handle) { return reinterpret_cast<Clip*>(handle); }
-PropertySet* paramOf(ParamHandle handle) { return reinterpret_cast<PropertySet*>(handle); }
+Effect* effectOf(OfxImageEffectHandle handle) { return reinterpret_cast<Effect*>(handle); }
+Effect* effectOf(OfxParamSetHandle handle) { return reinterpret_cast<Effect*>(handle); }
+Clip* clipOf(OfxImageClipHandle handle) { return reinterpret_cast<Clip*>(handle); }
+Param* paramOf(OfxParamHandle handle) { return reinterpret_cast<Param*>(handle); }
 
-// One typed slot of a property: its values of this type.
-template <typename T>
-std::vector<T>& valuesOf(Property& property);
-template <>
-std::vector<std::string>& valuesOf(Property& property) { return property.strings; }
-template <>
-std::vector<double>& valuesOf(Property& property) { return property.doubles; }
-template <>
-std::vector<int>& valuesOf(Property& property) { return property.ints; }
-template <>
-std::vector<void*>& valuesOf(Property& property) { return property.pointers; }
+bool isDescriptor(const Effect* effect) { return effect && effect->kind == Effect::Kind::Descriptor; }
+bool isInstance(const Effect* effect) { return effect && effect->kind == Effect::Kind::Instance; }
 
-template <typename T, typename Value>
-Status setOne(PropertySetHandle set, const char* name, int index, Value value) {
-    if (!set || !name || index < 0) return kErrBadHandle;
-    std::vector<T>& values = valuesOf<T>(setOf(set)->values[name]);
-    if (values.size() <= size_t(index)) values.resize(size_t(index) + 1);
-    values[size_t(index)] = T(value);
-    return kOK;
-}
-
-template <typename T, typename Value>
-Status setMany(PropertySetHandle set, const char* name, int count, const Value* values) {
-    for (int i = 0; i < count; ++i) {
-        if (const Status status = setOne<T>(set, name, i, values[i]); status != kOK) return status;
-    }
-    return kOK;
-}
-
-template <typename T>
-const T* find(PropertySetHandle set, const char* name, int index, Status& status) {
-    status = kOK;
-    if (!set || !name) return status = kErrBadHandle, nullptr;
-    auto found = setOf(set)->values.find(name);
-    if (found == setOf(set)->values.end()) return status = kErrUnknown, nullptr;
-    const std::vector<T>& values = valuesOf<T>(found->second);
-    if (index < 0 || size_t(index) >= values.size()) return status = kErrBadIndex, nullptr;
-    return &values[size_t(index)];
-}
-
-Status getPointer(PropertySetHandle set, const char* name, int index, void** value) {
-    Status status;
-    if (const auto* found = find<void*>(set, name, index, status)) *value = *found;
-    return status;
-}
-Status getString(PropertySetHandle set, const char* name, int index, char** value) {
-    Status status;
-    if (const auto* found = find<std::string>(set, name, index, status)) *value = const_cast<char*>(found->c_str());
-    return status;
-}
-Status getDouble(PropertySetHandle set, const char* name, int index, double* value) {
-    Status status;
-    if (const auto* found = find<double>(set, name, index, status)) *value = *found;
-    return status;
-}
-Status getInt(PropertySetHandle set, const char* name, int index, int* value) {
-    Status status;
-    if (const auto* found = find<int>(set, name, index, status)) *value = *found;
-    return status;
-}
-template <typename T, Status (*Get)(PropertySetHandle, const char*, int, T*)>
-Status getMany(PropertySetHandle set, const char* name, int count, T* values) {
-    for (int i = 0; i < count; ++i) {
-        if (const Status status = Get(set, name, i, values + i); status != kOK) return status;
-    }
-    return kOK;
-}
-
-const PropertySuiteV1 kPropertySuite = {
-    [](PropertySetHandle s, const char* n, int i, void* v) { return setOne<void*>(s, n, i, v); },
-    [](PropertySetHandle s, const char* n, int i, const char* v) { return setOne<std::string>(s, n, i, v ? v : ""); },
-    [](PropertySetHandle s, const char* n, int i, double v) { return setOne<double>(s, n, i, v); },
-    [](PropertySetHandle s, const char* n, int i, int v) { return setOne<int>(s, n, i, v); },
-    [](PropertySetHandle s, const char* n, int c, void* const* v) { return setMany<void*>(s, n, c, v); },
-    [](PropertySetHandle s, const char* n, int c, const char* const* v) { return setMany<std::string>(s, n, c, v); },
-    [](PropertySetHandle s, const char* n, int c, const double* v) { return setMany<double>(s, n, c, v); },
-    [](PropertySetHandle s, const char* n, int c, const int* v) { return setMany<int>(s, n, c, v); },
-    getPointer,
-    getString,
-    getDouble,
-    getInt,
-    getMany<void*, getPointer>,
-    getMany<char*, getString>,
-    getMany<double, getDouble>,
-    getMany<int, getInt>,
-    [](PropertySetHandle s, const char* n) -> Status { return s && n && setOf(s)->values.erase(n) ? kOK : kErrUnknown; },
-    [](PropertySetHandle s, const char* n, int* count) -> Status {
-        if (!s || !n || !count) return kErrBadHandle;
-        const auto found = setOf(s)->values.find(n);
-        if (found == setOf(s)->values.end()) return kErrUnknown;
-        const Property& p = found->second;
-        *count = int(std::max({p.strings.size(), p.doubles.size(), p.ints.size(), p.pointers.size()}));
-        return kOK;
+const OfxImageEffectSuiteV1 kImageEffectSuite = {
+    [](OfxImageEffectHandle e, OfxPropertySetHandle* p) {
+        if (!e || !p) return kOfxStatErrBadHandle;
+        return *p = effectOf(e)->properties.handle(), kOfxStatOK;
     },
-};
-
-const ImageEffectSuiteV1 kImageEffectSuite = {
-    [](ImageEffectHandle e, PropertySetHandle* p) { return *p = effectOf(e)->properties.handle(), kOK; },
-    [](ImageEffectHandle e, ParamSetHandle* p) { return *p = reinterpret_cast<ParamSetHandle>(e), kOK; },
-    [](ImageEffectHandle e, const char* name, PropertySetHandle* p) {
-        return *p = effectOf(e)->clips[name].properties.handle(), kOK;
+    [](OfxImageEffectHandle e, OfxParamSetHandle* p) {
+        if (!e || !p) return kOfxStatErrBadHandle;
+        return *p = reinterpret_cast<OfxParamSetHandle>(e), kOfxStatOK;
     },
-    [](ImageEffectHandle e, const char* name, ImageClipHandle* clip, PropertySetHandle* p) -> Status {
-        const auto found = effectOf(e)->clips.find(name);
-        if (found == effectOf(e)->clips.end()) return kErrUnknown;
-        *clip = reinterpret_cast<ImageClipHandle>(&found->second);
+    // Clips are defined in the describe actions alone, each name once.
+    [](OfxImageEffectHandle e, const char* name, OfxPropertySetHandle* p) {
+        Effect* effect = effectOf(e);
+        if (!isDescriptor(effect) || !name) return kOfxStatErrBadHandle;
+        if (effect->clips.count(name)) return kOfxStatErrExists;
+        Clip& clip = effect->clips.emplace(name, Clip(clipDescriptorCatalogue())).first->second;
+        clip.properties.assign(kOfxPropName, {text(name)});
+        if (p) *p = clip.properties.handle();
+        return kOfxStatOK;
+    },
+    [](OfxImageEffectHandle e, const char* name, OfxImageClipHandle* clip, OfxPropertySetHandle* p) {
+        Effect* effect = effectOf(e);
+        if (!isInstance(effect) || !name || !clip) return kOfxStatErrBadHandle;
+        const auto found = effect->clips.find(name);
+        if (found == effect->clips.end()) return kOfxStatErrUnknown;
+        *clip = reinterpret_cast<OfxImageClipHandle>(&found->second);
         if (p) *p = found->second.properties.handle();
-        return kOK;
+        return kOfxStatOK;
     },
-    [](ImageClipHandle clip, PropertySetHandle* p) { return *p = clipOf(clip)->properties.handle(), kOK; },
-    [](ImageClipHandle clip, Time, const RectD*, PropertySetHandle* image) -> Status {
-        if (!clipOf(clip)->image) return kFailed;
+    [](OfxImageClipHandle clip, OfxPropertySetHandle* p) {
+        if (!clip || !p) return kOfxStatErrBadHandle;
+        return *p = clipOf(clip)->properties.handle(), kOfxStatOK;
+    },
+    [](OfxImageClipHandle clip, OfxTime, OfxRectD*, OfxPropertySetHandle* image) {
+        if (!clip || !image) return kOfxStatErrBadHandle;
+        if (!clipOf(clip)->image) return kOfxStatFailed;
         ++record().imagesFetched;
-        return *image = clipOf(clip)->image->properties.handle(), kOK;
+        return *image = clipOf(clip)->image->properties.handle(), kOfxStatOK;
     },
-    [](PropertySetHandle) { return ++record().imagesReleased, kOK; },
-    [](ImageClipHandle clip, Time, RectD* bounds) { return *bounds = clipOf(clip)->definition, kOK; },
-    [](ImageEffectHandle) { return 0; },
-    [](ImageEffectHandle, size_t, ImageMemoryHandle*) { return kErrUnsupported; },
-    [](ImageMemoryHandle) { return kErrUnsupported; },
-    [](ImageMemoryHandle, void**) { return kErrUnsupported; },
-    [](ImageMemoryHandle) { return kErrUnsupported; },
+    [](OfxPropertySetHandle image) {
+        if (!image) return kOfxStatErrBadHandle;
+        return ++record().imagesReleased, kOfxStatOK;
+    },
+    [](OfxImageClipHandle clip, OfxTime, OfxRectD* bounds) {
+        if (!clip || !bounds) return kOfxStatErrBadHandle;
+        return *bounds = clipOf(clip)->definition, kOfxStatOK;
+    },
+    [](OfxImageEffectHandle) { return 0; },
+    // No pool of image memory: every request finds none.
+    [](OfxImageEffectHandle, size_t, OfxImageMemoryHandle* memory) {
+        if (memory) *memory = nullptr;
+        return kOfxStatErrMemory;
+    },
+    [](OfxImageMemoryHandle) { return kOfxStatErrBadHandle; },
+    [](OfxImageMemoryHandle, void** data) {
+        if (data) *data = nullptr;
+        return kOfxStatErrBadHandle;
+    },
+    [](OfxImageMemoryHandle) { return kOfxStatErrBadHandle; },
 };
 
-Status getValueAtTime(ParamHandle param, Time time, ...) {
+// A parameter's value at a time, to a double* or, for an integer parameter, an int*.
+OfxStatus valueAt(Param* param, OfxTime time, va_list arguments) {
+    const double value = param->value(time);
+    if (param->type == kOfxParamTypeInteger) {
+        *va_arg(arguments, int*) = static_cast<int>(std::lround(value));
+    } else {
+        *va_arg(arguments, double*) = value;
+    }
+    return kOfxStatOK;
+}
+
+OfxStatus getValue(OfxParamHandle param, ...) {
+    if (!param) return kOfxStatErrBadHandle;
+    va_list arguments;
+    va_start(arguments, param);
+    const OfxStatus status = valueAt(paramOf(param), 0, arguments);
+    va_end(arguments);
+    return status;
+}
+
+OfxStatus getValueAtTime(OfxParamHandle param, OfxTime time, ...) {
+    if (!param) return kOfxStatErrBadHandle;
     va_list arguments;
     va_start(arguments, time);
-    // A double parameter's value goes to a double, an integer one's to an int.
-    if (paramOf(param)->string("type") == "OfxParamTypeInteger") {
-        *va_arg(arguments, int*) = paramOf(param)->integer("value");
-    } else {
-        *va_arg(arguments, double*) = paramOf(param)->number("value");
-    }
+    const OfxStatus status = valueAt(paramOf(param), time, arguments);
     va_end(arguments);
-    return kOK;
+    return status;
 }
 
-const ParameterSuiteV1 kParameterSuite = {
-    [](ParamSetHandle set, const char* type, const char* name, PropertySetHandle* p) {
-        PropertySet& param = effectOf(set)->params[name];
-        param.values["type"].strings = {type};
-        return *p = param.handle(), kOK;
+// The parameter types this host has; the standard's other types are refused as
+// unsupported, names it does not list as unknown.
+OfxStatus defineParam(OfxParamSetHandle set, const char* type, const char* name, OfxPropertySetHandle* p) {
+    Effect* effect = effectOf(set);
+    if (!isDescriptor(effect) || !type || !name) return kOfxStatErrBadHandle;
+    const Catalogue* catalogue = paramCatalogue(type);
+    if (!catalogue) {
+        for (const char* other : {kOfxParamTypeBoolean, kOfxParamTypeChoice, kOfxParamTypeString}) {
+            if (std::strcmp(type, other) == 0) return kOfxStatErrUnsupported;
+        }
+        return kOfxStatErrUnknown;
+    }
+    if (effect->params.count(name)) return kOfxStatErrExists;
+    Param& param = effect->params.emplace(name, Param(type, PropertySet(*catalogue))).first->second;
+    param.properties.assign(kOfxPropName, {text(name)});
+    param.properties.assign(kOfxPropLabel, {text(name)});
+    param.properties.assign(kOfxParamPropScriptName, {text(name)});
+    if (p) *p = param.properties.handle();
+    return kOfxStatOK;
+}
+
+// The plug-in has no use for the rest of the suite, so it is not here: a call of
+// any of them stops the test at once. So for the multithread suite's mutexes.
+const OfxParameterSuiteV1 kParameterSuite = {
+    defineParam,
+    [](OfxParamSetHandle set, const char* name, OfxParamHandle* param, OfxPropertySetHandle* p) {
+        Effect* effect = effectOf(set);
+        if (!isInstance(effect) || !name || !param) return kOfxStatErrBadHandle;
+        const auto found = effect->params.find(name);
+        if (found == effect->params.end()) return kOfxStatErrUnknown;
+        *param = reinterpret_cast<OfxParamHandle>(&found->second);
+        if (p) *p = found->second.properties.handle();
+        return kOfxStatOK;
     },
-    [](ParamSetHandle set, const char* name, ParamHandle* param, PropertySetHandle* p) -> Status {
-        const auto found = effectOf(set)->params.find(name);
-        if (found == effectOf(set)->params.end()) return kErrUnknown;
-        *param = reinterpret_cast<ParamHandle>(&found->second);
-        if (p) *p = found->second.handle();
-        return kOK;
+    [](OfxParamSetHandle set, OfxPropertySetHandle* p) {
+        if (!set || !p) return kOfxStatErrBadHandle;
+        return *p = effectOf(set)->paramSetProperties.handle(), kOfxStatOK;
     },
-    nullptr, nullptr, nullptr, getValueAtTime, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    [](OfxParamHandle param, OfxPropertySetHandle* p) {
+        if (!param || !p) return kOfxStatErrBadHandle;
+        return *p = paramOf(param)->properties.handle(), kOfxStatOK;
+    },
+    getValue,
+    getValueAtTime,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-const MultiThreadSuiteV1 kMultiThreadSuite = {
-    [](ThreadFunctionV1* function, unsigned int count, void* argument) {
+const OfxMultiThreadSuiteV1 kMultiThreadSuite = {
+    [](OfxThreadFunctionV1* function, unsigned int count, void* argument) {
+        if (!function) return kOfxStatFailed;
         ++record().multiThreadCalls;
         std::vector<std::thread> threads;
         for (unsigned int i = 0; i < count; ++i) threads.emplace_back(function, i, count, argument);
         for (std::thread& thread : threads) thread.join();
-        return kOK;
+        return kOfxStatOK;
     },
-    [](unsigned int* count) { return *count = 4, kOK; },
-    [](unsigned int* index) { return *index = 0, kOK; },
+    [](unsigned int* count) {
+        if (!count) return kOfxStatFailed;
+        return *count = 4, kOfxStatOK;
+    },
+    [](unsigned int* index) {
+        if (!index) return kOfxStatFailed;
+        return *index = 0, kOfxStatOK;
+    },
     []() { return 0; },
     nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-const MemorySuiteV1 kMemorySuite = {
-    [](void*, size_t bytes, void** data) { return (*data = std::malloc(bytes)) ? kOK : kErrMemory; },
-    [](void* data) { return std::free(data), kOK; },
+const OfxMemorySuiteV1 kMemorySuite = {
+    [](void*, size_t bytes, void** data) {
+        if (!data) return kOfxStatErrBadHandle;
+        return (*data = std::malloc(bytes)) ? kOfxStatOK : kOfxStatErrMemory;
+    },
+    [](void* data) { return std::free(data), kOfxStatOK; },
 };
 
-Status message(void*, const char* type, const char*, const char* format, ...) {
+OfxStatus message(void*, const char* type, const char*, const char* format, ...) {
+    if (!type || !format) return kOfxStatFailed;
     char text[512];
     va_list arguments;
     va_start(arguments, format);
@@ -203,44 +198,26 @@ Status message(void*, const char* type, const char*, const char* format, ...) {
     va_end(arguments);
     std::lock_guard<std::mutex> lock(record().lock);
     record().messages.push_back(std::string(type) + ": " + text);
-    return kOK;
+    return kOfxStatOK;
 }
-const MessageSuiteV1 kMessageSuite = {message};
+const OfxMessageSuiteV1 kMessageSuite = {message};
 
-const void* fetchSuite(PropertySetHandle, const char* name, int version) {
-    if (version != 1) return nullptr;
+const void* fetchSuite(OfxPropertySetHandle, const char* name, int version) {
+    if (!name || version != 1) return nullptr;
     const std::string suite = name;
-    if (suite == kPropertySuiteName) return &kPropertySuite;
-    if (suite == kImageEffectSuiteName) return &kImageEffectSuite;
-    if (suite == kParameterSuiteName) return &kParameterSuite;
-    if (suite == kMultiThreadSuiteName) return &kMultiThreadSuite;
-    if (suite == kMemorySuiteName) return &kMemorySuite;
-    if (suite == kMessageSuiteName) return &kMessageSuite;
+    if (suite == kOfxPropertySuite) return &propertySuite();
+    if (suite == kOfxImageEffectSuite) return &kImageEffectSuite;
+    if (suite == kOfxParameterSuite) return &kParameterSuite;
+    if (suite == kOfxMultiThreadSuite) return hostKind() == HostKind::Standard ? &kMultiThreadSuite : nullptr;
+    if (suite == kOfxMemorySuite) return &kMemorySuite;
+    if (suite == kOfxMessageSuite) return &kMessageSuite;
     return nullptr;
 }
 
 }  // namespace
 
-std::string PropertySet::string(const std::string& name, size_t index) const {
-    const auto found = values.find(name);
-    return found != values.end() && index < found->second.strings.size() ? found->second.strings[index] : "";
-}
-int PropertySet::integer(const std::string& name, size_t index) const {
-    const auto found = values.find(name);
-    return found != values.end() && index < found->second.ints.size() ? found->second.ints[index] : -1;
-}
-double PropertySet::number(const std::string& name, size_t index) const {
-    const auto found = values.find(name);
-    return found != values.end() && index < found->second.doubles.size() ? found->second.doubles[index] : -1;
-}
-size_t PropertySet::count(const std::string& name) const {
-    const auto found = values.find(name);
-    if (found == values.end()) return 0;
-    const Property& p = found->second;
-    return std::max({p.strings.size(), p.doubles.size(), p.ints.size(), p.pointers.size()});
-}
-
-Image::Image(int pixelBytes, RectI bounds, int rowBytes) : pixelBytes(pixelBytes), bounds(bounds), rowBytes(rowBytes) {
+Image::Image(int pixelBytes, OfxRectI bounds, int rowBytes)
+    : properties(imageCatalogue()), pixelBytes(pixelBytes), bounds(bounds), rowBytes(rowBytes) {
     constexpr size_t kGuard = 64;
     const int rows = bounds.y2 - bounds.y1;
     const size_t step = size_t(std::abs(rowBytes));
@@ -249,14 +226,32 @@ Image::Image(int pixelBytes, RectI bounds, int rowBytes) : pixelBytes(pixelBytes
     base = storage.data() + kGuard + (rowBytes < 0 ? step * size_t(std::max(rows - 1, 0)) : 0);
 }
 
+Effect::Effect(Kind kind)
+    : kind(kind),
+      properties(kind == Kind::Descriptor ? effectDescriptorCatalogue() : effectInstanceCatalogue()),
+      paramSetProperties(paramSetCatalogue()) {}
+
+Effect Effect::instanceOf(const Effect& contextDescriptor) {
+    Effect instance(Kind::Instance);
+    for (const auto& [name, described] : contextDescriptor.clips) {
+        Clip& clip = instance.clips.emplace(name, Clip(clipInstanceCatalogue())).first->second;
+        clip.properties.inherit(described.properties);
+    }
+    for (const auto& [name, described] : contextDescriptor.params) {
+        Param& param = instance.params.emplace(name, Param(described.type, described.properties)).first->second;
+        param.properties.assign(kOfxPropType, {text(kOfxTypeParameterInstance)});
+    }
+    return instance;
+}
+
 Record& record() {
     static Record theRecord;
     return theRecord;
 }
 
-Host* host() {
-    static PropertySet hostProperties;
-    static Host theHost{hostProperties.handle(), fetchSuite};
+OfxHost* host() {
+    static PropertySet hostProperties(hostCatalogue());
+    static OfxHost theHost{hostProperties.handle(), fetchSuite};
     return &theHost;
 }
 
@@ -274,8 +269,8 @@ LoadedBundle::LoadedBundle(const std::string& bundlePath) {
         fault = "cannot load " + binary;
         return;
     }
-    auto count = reinterpret_cast<GetNumberOfPluginsFunction*>(symbol("OfxGetNumberOfPlugins"));
-    auto get = reinterpret_cast<GetPluginFunction*>(symbol("OfxGetPlugin"));
+    auto count = reinterpret_cast<OfxGetNumberOfPluginsFunction*>(symbol("OfxGetNumberOfPlugins"));
+    auto get = reinterpret_cast<OfxGetPluginFunction*>(symbol("OfxGetPlugin"));
     if (!count || !get || count() != 1 || !(plugin = get(0))) {
         fault = binary + " does not export one plug-in";
         plugin = nullptr;
