@@ -9,17 +9,23 @@
 // cache. At 1920x1080 and 3840x2160, bgr24, rgba32 and yuyv422 also run in cells of
 // 2, 5, 16 and 64 pixels (cellN_levelL). --buffer_offset=N starts every buffer N bytes
 // past a 64-byte line, as the rows of a region that begins at some pixel other than a
-// row's first do.
+// row's first do. At HD and 4K the same frames also run in slices of rows on several
+// threads at once, as hosts render them ("/slices:N").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/slice_pool.h"
 #include "bench/streamed_select.h"
 #include "render/geometry.h"
 #include "render/region_render.h"
@@ -116,6 +122,86 @@ void render(benchmark::State& state, Size size, float progress, int32_t fieldMod
     state.SetBytesProcessed(state.iterations() * frames.regionBytes());
 }
 
+// The same frame in slices of rows on a pool of threads, one slice a thread, as hosts
+// render frames ("/slices:N" after the case's pixels and size), each slice anchored
+// at its absolute first row, the stores chosen by the frame as every host chooses
+// them. Every iteration renders a frame of the pattern, of the limit and of the copy
+// over the same slices on the same pool, one after the other from different sets of
+// buffers, and x_limit and x_copy are the medians of the iterations' own ratios: on a
+// shared machine, with many threads, a frame's neighbours in time are the only fair
+// baseline.
+pebblize::bench::SlicePool& poolOf(int threads) {
+    static std::map<int, std::unique_ptr<pebblize::bench::SlicePool>> pools;
+    auto& pool = pools[threads];
+    if (!pool) pool = std::make_unique<pebblize::bench::SlicePool>(threads);
+    return *pool;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+template <typename Layout>
+void sliced(benchmark::State& state, Size size, float progress, int threads) {
+    constexpr size_t kPixelBytes = Layout::rowBytes(1);
+    Frames& frames = framesOf(size, kPixelBytes);
+    const pebblize::Stores stores = pebblize::storesFor(frames.regionBytes());
+    pebblize::bench::SlicePool& pool = poolOf(threads);
+    using Slice = pebblize::RegionBuffers;
+    const std::function<void(const Slice&)> kinds[3] = {
+        [&](const Slice& slice) { pebblize::renderRegion<Layout>(slice, progress, pebblize::FullFrame, stores); },
+        [&](const Slice& slice) {
+            pebblize::bench::streamedSelect(slice.out, slice.va, slice.vb, slice.rowStride, frames.rowBytes(),
+                                            slice.height, kPixelBytes);
+        },
+        [&](const Slice& slice) {
+            for (int32_t row = 0; row < slice.height; ++row) {
+                const int64_t at = int64_t{row} * slice.rowStride;
+                std::memcpy(slice.out + at, slice.va + at, frames.rowBytes());
+            }
+        },
+    };
+    // One frame of a kind from the next set of buffers, its seconds.
+    size_t set = 0;
+    auto frame = [&](const std::function<void(const Slice&)>& kind) {
+        const Slice region = frames.region(set);
+        set = (set + 1) % frames.sets();
+        const auto start = std::chrono::steady_clock::now();
+        pool.run([&](int index) {
+            const pebblize::bench::SliceRows rows = pebblize::bench::sliceRows(region.height, index, threads);
+            Slice slice = region;
+            const int64_t at = int64_t{rows.first} * region.rowStride;
+            slice.out += at;
+            slice.va += at;
+            slice.vb += at;
+            slice.height = rows.count;
+            slice.firstRow = rows.first;
+            kind(slice);
+        });
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> overLimit, overCopy;
+    bool patternFirst = true;
+    for (auto _ : state) {
+        // The pattern and the limit take turns to go first: whichever follows the
+        // other may find the memory system still busy with the first's stores.
+        double pattern = 0, limit = 0;
+        if (patternFirst) pattern = frame(kinds[0]), limit = frame(kinds[1]);
+        else limit = frame(kinds[1]), pattern = frame(kinds[0]);
+        patternFirst = !patternFirst;
+        const double copy = frame(kinds[2]);
+        state.SetIterationTime(pattern);
+        overLimit.push_back(pattern / limit);
+        overCopy.push_back(pattern / copy);
+    }
+    pool.park();
+    state.SetBytesProcessed(state.iterations() * frames.regionBytes());
+    state.counters["x_limit"] = median(overLimit);
+    state.counters["x_copy"] = median(overCopy);
+}
+
 // Adds x_copy and x_limit: each run's time over the copy's and over the limit's of
 // its pixels and frame size, the part of the name after the case ("bgr24/1920x1080").
 // A run is held until both are known (the limit runs first), so that every row of
@@ -156,8 +242,10 @@ private:
         return name.substr(name.find('/') + 1);
     }
 
-    // Sets both ratios where both baselines are known.
+    // Sets both ratios where both baselines are known; a case that measured its
+    // own has them already.
     bool withRatios(Run& run) const {
+        if (run.counters.count("x_copy")) return true;
         for (const auto& baseline : baselines_) {
             if (!baseline.times.count(sizeOf(run))) return false;
         }
@@ -196,6 +284,74 @@ void registerLayout(const char* pixels, std::initializer_list<int32_t> fieldMode
     }
 }
 
+// A preview's small region of a large frame, a sixth of its width and height, rendered
+// alone again and again from the same buffers (in cache, as a paused preview's are):
+// with the frame's stores, as hosts choose them, beside the same region with stores
+// through the cache and beside its copy. Each iteration times a run of frames of each
+// in turn, long enough that a kind's first frame, which finds the output where the
+// other kind left it, does not count; x_cached, the median of the iterations' ratios,
+// is what choosing the stores by the frame costs such a region.
+template <typename Layout>
+void preview(benchmark::State& state, Size size) {
+    Frames& frames = framesOf(size, Layout::rowBytes(1));
+    const pebblize::Stores stores = pebblize::storesFor(frames.regionBytes());
+    pebblize::RegionBuffers region = frames.region(0);
+    const int64_t at = int64_t{size.height / 2 - size.height / 12} * region.rowStride +
+                       int64_t(Layout::rowBytes(size_t(size.width / 2 - size.width / 12)));
+    region.out += at;
+    region.va += at;
+    region.vb += at;
+    region.width = size.width / 6;
+    region.height = size.height / 6;
+    const size_t rowBytes = Layout::rowBytes(size_t(region.width));
+    constexpr int kRun = 64;
+    auto seconds = [](auto call) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRun; ++i) call();
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRun;
+    };
+    std::vector<double> overCached, overCopy;
+    for (auto _ : state) {
+        const double framed = seconds([&] { pebblize::renderRegion<Layout>(region, 0.55f, pebblize::FullFrame, stores); });
+        const double cached =
+            seconds([&] { pebblize::renderRegion<Layout>(region, 0.55f, pebblize::FullFrame, pebblize::Stores::Cached); });
+        const double copy = seconds([&] {
+            for (int32_t row = 0; row < region.height; ++row) {
+                std::memcpy(region.out + int64_t{row} * region.rowStride, region.va + int64_t{row} * region.rowStride,
+                            rowBytes);
+            }
+        });
+        state.SetIterationTime(framed * kRun);
+        overCached.push_back(framed / cached);
+        overCopy.push_back(framed / copy);
+    }
+    state.SetBytesProcessed(state.iterations() * kRun * int64_t(rowBytes) * region.height);
+    state.counters["x_cached"] = median(overCached);
+    state.counters["x_copy"] = median(overCopy);
+}
+
+// HD and 4K frames in 1, 2, 4 and 8 slices and one a thread of the machine, and a
+// preview's region of each.
+template <typename Layout>
+void registerSliced(const char* pixels) {
+    std::vector<int> counts{1, 2, 4, 8};
+    if (pebblize::bench::machineThreads() > 8) counts.push_back(pebblize::bench::machineThreads());
+    for (const Size& size : kSizes) {
+        if (size.width < 1920) continue;
+        for (int threads : counts) {
+            for (int level : {1, 5, 8}) {
+                const std::string name = "level" + std::to_string(level) + "/" + pixels + "/" + size.name +
+                                         "/slices:" + std::to_string(threads);
+                benchmark::RegisterBenchmark(name.c_str(), sliced<Layout>, size, (level + 0.5f) / 10.0f, threads)
+                    ->UseManualTime();
+            }
+        }
+        const std::string name = std::string("preview/") + pixels + "/" + size.name;
+        benchmark::RegisterBenchmark(name.c_str(), preview<Layout>, size)->UseManualTime();
+    }
+}
+
 // frei0r hosts ask only for whole frames; MLT renders fields as regions of their own.
 void registerAll() {
     registerLayout<pebblize::WholePixels<3>>("bgr24", {0, 1, 3}, true);
@@ -204,6 +360,9 @@ void registerAll() {
     // OpenFX hosts' RGBA of 16-bit and float channels.
     registerLayout<pebblize::WholePixels<8>>("rgba64", {0}, false);
     registerLayout<pebblize::WholePixels<16>>("rgba128f", {0}, false);
+    registerSliced<pebblize::WholePixels<3>>("bgr24");
+    registerSliced<pebblize::WholePixels<4>>("rgba32");
+    registerSliced<pebblize::PackedYuv422>("yuyv422");
 }
 
 }  // namespace

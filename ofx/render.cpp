@@ -148,6 +148,14 @@ RenderScale renderScaleOf(PropertySetHandle inArgs) {
     return {given[0], given[1]};
 }
 
+// The output image's stores, whatever window of it a call renders: a host that tiles a
+// frame, or renders its windows at once, gets the stores of the whole image in every
+// tile.
+Stores storesOf(const ClipImage& output) {
+    return storesFor((int64_t{output.bounds.x2} - output.bounds.x1) * output.pixelBytes *
+                     (int64_t{output.bounds.y2} - output.bounds.y1));
+}
+
 // Pixel coordinates of a canonical edge at this scale, rounded outward.
 int leftPixel(double x, double scale, double pixelAspectRatio) {
     return static_cast<int>(std::floor(x * scale / pixelAspectRatio + 1e-9));
@@ -198,7 +206,7 @@ Status render(ImageEffectHandle effect, PropertySetHandle inArgs) {
     // From the window's top row down: the next row is a row step lower in memory.
     Frame frame{{output.at(area.x1, area.y2 - 1), fromView.top(), toView.top(), -output.rowBytes, width, height,
                  anchorTop - (area.y2 - 1), area.x1 - anchorLeft, cellPixelsAt(effect, time, scale.x)},
-                output.pixelBytes, progress, storesFor(int64_t{width} * output.pixelBytes * height)};
+                output.pixelBytes, progress, storesOf(output)};
     renderFrame(frame);
     return kOK;
 }

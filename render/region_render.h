@@ -42,13 +42,15 @@ struct RegionBuffers {
 // and region pixel k lies in the tile's cell ((L / cellSize) mod 3,
 // ((k + firstColumn) / cellSize) mod 3). A width or height of 0 or
 // less writes nothing. A byte may be written twice, always with its final value, and
-// the output may be Va's or Vb's own buffer. Regions of storesFor's size stream their
-// rows past the cache.
+// the output may be Va's or Vb's own buffer. The stores are storesFor the region's
+// size: for a caller whose region is its whole frame.
 template <typename Layout>
 void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode);
 
-// The same with the stores chosen by the caller; the fast paths (Va or Vb whole)
-// copy through the cache either way.
+// The same with the stores chosen by the caller, as every caller that renders pieces
+// of a frame chooses them: by the frame, so that however a host splits the frame it
+// gets the same stores. The fast paths (Va or Vb whole) copy through the cache
+// either way.
 template <typename Layout>
 void renderRegion(const RegionBuffers& region, float progress, int32_t fieldMode, Stores stores);
 

@@ -21,9 +21,13 @@ bool regionOf(const TransitionFrame& frame, RegionBuffers& region) {
 
 }  // namespace
 
+Stores storesForFrameWidth(int32_t biWidth) {
+    if (biWidth <= 0) return Stores::Cached;
+    return storesFor(int64_t{rowStride(biWidth)} * (int64_t{biWidth} * 9 / 16));
+}
+
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode) {
-    RegionBuffers region;
-    if (regionOf(frame, region)) renderRegion<WholePixels<3>>(region, frame.progress, fieldMode);
+    renderTransition(frame, fieldMode, storesForFrameWidth(frame.biWidth));
 }
 
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode, Stores stores) {

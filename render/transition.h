@@ -24,7 +24,15 @@ struct TransitionFrame {
 
 // Fills the output's region, and nothing else, as renderRegion does for 3-byte pixels,
 // the pattern anchored at the region's top-left pixel. A null buffer writes nothing.
+// The stores are the frame's (storesForFrameWidth), whatever region the call renders.
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode);
+
+// How a module's call stores its output: by the frame, so that a frame gets the same
+// stores however the host splits it into regions or fields. The header tells the
+// module nothing of the frame but its width, so the frame is taken as tall as a 16:9
+// frame of that width: frames from 1115 pixels wide up, which then hold 2 MiB,
+// stream their rows past the cache (960x540 does not, 1280x720 and larger do).
+Stores storesForFrameWidth(int32_t biWidth);
 
 // The same with the stores chosen by the caller rather than by the region's size.
 void renderTransition(const TransitionFrame& frame, int32_t fieldMode, Stores stores);

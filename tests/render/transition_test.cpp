@@ -111,3 +111,13 @@ TEST(Transition, WritesNothingForEmptyRegionsOrMissingBuffers) {
         renderTransition(frame, 0);  // a null output is left alone, not written through
     }
 }
+
+TEST(Transition, StoresFollowTheFramesWidthNotTheRegion) {
+    // A 16:9 frame 1115 pixels wide holds 2 MiB, one of 1114 just under.
+    const struct { int32_t biWidth; pebblize::Stores stores; } cases[] = {
+        {INT32_MIN, pebblize::Stores::Cached}, {-1920, pebblize::Stores::Cached},   {0, pebblize::Stores::Cached},
+        {960, pebblize::Stores::Cached},       {1114, pebblize::Stores::Cached},    {1115, pebblize::Stores::Streamed},
+        {1920, pebblize::Stores::Streamed},    {3840, pebblize::Stores::Streamed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pebblize::storesForFrameWidth(c.biWidth), c.stores) << "biWidth " << c.biWidth;
+}
