@@ -143,3 +143,18 @@ TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
         for (const std::string& library : p.never) EXPECT_EQ(depends.find(library), std::string::npos) << p.package << ": " << depends;
     }
 }
+
+// Removing a package leaves nothing behind: no maintainer script keeps it in dpkg's
+// "rc" state waiting for a purge, and it has no configuration files to keep.
+TEST_F(DebPackages, RemovalLeavesNothingBehind) {
+    for (const char* package : {"pebblize-frei0r", "pebblize-mlt", "pebblize-obs", "pebblize-ofx"}) {
+        const fs::path deb = fs::path(packagesArg()) / (std::string(package) + "_2.0_amd64.deb");
+        const fs::path log = work_ / "control.log";
+        ASSERT_EQ(runProgram({"sh", "-c", "dpkg-deb --ctrl-tarfile '" + deb.string() + "' | tar t"}, log), 0) << contentsOf(log);
+        std::string members = contentsOf(log);
+        for (const char* kept : {"./\n", "./control\n", "./md5sums\n"}) {
+            if (const size_t at = members.find(kept); at != std::string::npos) members.erase(at, std::string(kept).size());
+        }
+        EXPECT_EQ(members, "") << package << " holds more than its control file and checksums";
+    }
+}
