@@ -1,23 +1,20 @@
-# The README's sections for Windows users, as a plain text file for the zip: what the
-# zip holds and how to use it, the module's host contract, the reference host. Lines
-# between "<!-- source tree only -->" and "<!-- end source tree only -->" speak of
-# the source tree and are left out. Usage: cmake -DREADME=... -DOUTPUT=... -P
-file(READ ${README} text)
-set(windows "Pebblize-F/X for Windows\n\n")
-foreach(heading "## On Windows, from the zip" "## The module" "## vfxhost, the reference host")
-    string(FIND "${text}" "${heading}\n" start)
-    if(start EQUAL -1)
-        message(FATAL_ERROR "${README} has no section '${heading}'")
+# README-Windows.txt for the zip, from the guides a Windows user needs, so that it
+# cannot drift from them: what the zip holds and how to use it, then the module's host
+# contract and the reference host. Lines between "<!-- source tree only -->" and
+# "<!-- end source tree only -->" speak of the source tree and are left out; links
+# keep their text. Usage: cmake "-DPAGES=a.md|b.md" -DOUTPUT=... -P readme_windows.cmake
+string(REPLACE "|" ";" PAGES "${PAGES}")
+set(windows "")
+foreach(page IN LISTS PAGES)
+    if(NOT EXISTS ${page})
+        message(FATAL_ERROR "no page ${page}")
     endif()
-    string(SUBSTRING "${text}" ${start} -1 rest)
-    string(LENGTH "${heading}\n" skip)
-    string(SUBSTRING "${rest}" ${skip} -1 body)
-    string(FIND "${body}" "\n## " end)
-    string(SUBSTRING "${body}" 0 ${end} body)
-    string(REGEX REPLACE "<!-- source tree only -->[^<]*<!-- end source tree only -->\n?" "" body "${body}")
-    string(STRIP "${body}" body)
-    string(REPLACE "## " "" title "${heading}")
-    set(windows "${windows}${title}\n\n${body}\n\n")
+    file(READ ${page} text)
+    string(REGEX REPLACE "<!-- source tree only -->[^<]*<!-- end source tree only -->\n?" "" text "${text}")
+    string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\)" "\\1" text "${text}")
+    string(REGEX REPLACE "(^|\n)#+ " "\\1" text "${text}")
+    string(STRIP "${text}" text)
+    set(windows "${windows}${text}\n\n")
 endforeach()
 string(REPLACE "\n" "\r\n" windows "${windows}")
 file(WRITE ${OUTPUT} "${windows}")

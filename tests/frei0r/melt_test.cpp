@@ -31,7 +31,7 @@ std::vector<std::string> expectedSources(int frame) {
 
 }  // namespace
 
-// Without a threads property, and with threads=1 as the README advises, melt hands
+// Without a threads property, and with threads=1 as the frei0r guide advises, melt hands
 // the plug-in whole frames.
 TEST(Melt, RendersTheTransitionFrameByFrame) {
     const fs::path plugin = fs::absolute(testPath(0));

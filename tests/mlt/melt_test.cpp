@@ -82,7 +82,7 @@ TEST_F(MeltWithTheModule, RunsByItselfAcrossTheOverlap) {
     expectEveryFrameAtItsLevel(out_);
 }
 
-// The README's project snippet as an editor saves it: the transition, then the
+// The MLT guide's project snippet as an editor saves it: the transition, then the
 // editor's own blend of the same two tracks.
 TEST_F(MeltWithTheModule, AProjectWithTheTransitionBeforeTheEditorsBlendShowsThePattern) {
     const auto colour = [](const uint8_t (&rgb)[3]) { return colourClip(rgb).substr(std::string("color:").size()); };
