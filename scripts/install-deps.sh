@@ -21,12 +21,25 @@ packages=(
   g++-aarch64-linux-gnu qemu-user   # the aarch64 flavour, run under emulation
   libc6:arm64 libstdc++6:arm64      # ... its package's dependencies, as dpkg-shlibdeps looks them up
   libbenchmark-dev:arm64            # ... and its benchmark's library
+  chromium                          # the GLSL transition in a real browser, headless
 )
+# Node.js and npm for the browser tests' packages, Debian's where the machine has none.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+
+# Installed for the machine's own architecture, or for the one a name gives after a
+# colon (a package installed for both lists both).
+native=$(dpkg --print-architecture)
+installed() {
+  local name=${1%%:*} architecture=$native
+  [[ $1 == *:* ]] && architecture=${1#*:}
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null |
+    grep -Eq "^($architecture|all) install ok installed$"
+}
 
 missing=()
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ $status == "install ok installed" ]] || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

@@ -1,0 +1,16 @@
+# Sets up the GLSL transition's tests in a folder of the build: the pinned npm
+# packages (gl-transition, its texture helper, puppeteer-core, esbuild), the test
+# beside them so that Node finds them, and the harness bundled for the page.
+# Usage: cmake -DSOURCE=tests/gl-transitions -DWORK=... -DNPM=... -P prepare.cmake
+file(MAKE_DIRECTORY ${WORK})
+foreach(file package.json package-lock.json glsl_test.mjs)
+    configure_file(${SOURCE}/${file} ${WORK}/${file} COPYONLY)
+endforeach()
+execute_process(COMMAND ${NPM} ci --no-audit --no-fund --loglevel=error WORKING_DIRECTORY ${WORK}
+                COMMAND_ERROR_IS_FATAL ANY)
+# Node's own modules are not there in a page: "global" is the window, and the one
+# package that wants Node's Buffer gets the npm package of that name.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${WORK}/node_modules
+                        ${WORK}/node_modules/.bin/esbuild ${SOURCE}/harness.js --bundle --format=iife
+                        --define:global=window --outfile=${WORK}/harness.bundle.js --log-level=warning
+                WORKING_DIRECTORY ${WORK} COMMAND_ERROR_IS_FATAL ANY)
