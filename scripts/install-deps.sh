@@ -21,7 +21,8 @@ packages=(
   g++-aarch64-linux-gnu qemu-user   # the aarch64 flavour, run under emulation
   libc6:arm64 libstdc++6:arm64      # ... its package's dependencies, as dpkg-shlibdeps looks them up
   libbenchmark-dev:arm64            # ... and its benchmark's library
-  chromium                          # the GLSL transition in a real browser, headless
+  chromium                          # the GLSL transition and the page in a real browser, headless
+  emscripten                        # the core compiled to WebAssembly for the page
 )
 # Node.js and npm for the browser tests' packages, Debian's where the machine has none.
 command -v node >/dev/null || packages+=(nodejs)

@@ -1,9 +1,9 @@
-# Sets up the GLSL transition's tests in a folder of the build: the pinned npm
-# packages (gl-transition, its texture helper, puppeteer-core, esbuild), the test
-# beside them so that Node finds them, and the harness bundled for the page.
-# Usage: cmake -DSOURCE=tests/gl-transitions -DWORK=... -DNPM=... -P prepare.cmake
+# Sets up the browser tests in a folder of the build: the pinned npm packages
+# (gl-transition and its texture helper, puppeteer-core, esbuild), the tests beside
+# them so that Node finds them, and gl-transition's harness bundled for a page.
+# Usage: cmake -DSOURCE=tests/browser -DWORK=... -DNPM=... -P prepare.cmake
 file(MAKE_DIRECTORY ${WORK})
-foreach(file package.json package-lock.json glsl_test.mjs)
+foreach(file package.json package-lock.json glsl_test.mjs page_test.mjs)
     configure_file(${SOURCE}/${file} ${WORK}/${file} COPYONLY)
 endforeach()
 execute_process(COMMAND ${NPM} ci --no-audit --no-fund --loglevel=error WORKING_DIRECTORY ${WORK}

@@ -1,0 +1,163 @@
+// The page in headless Chromium, opened from its files on disk as a user opens it: its
+// frames against the native core's on the same pictures, and the page driven as a user
+// drives it (two pictures picked, the slider moved, the pebble size typed, a frame and
+// the transition saved). Arguments: the page's index.html, the native frame program,
+// Chromium, a folder for its files.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { test, before, after } from "node:test";
+import puppeteer from "puppeteer-core";
+
+const [pagePath, nativeFrame, chromiumPath, work] = process.argv.slice(2);
+let browser, page;
+
+before(async () => {
+  rmSync(work, { recursive: true, force: true });
+  mkdirSync(join(work, "downloads"), { recursive: true });
+  const root = typeof process.getuid === "function" && process.getuid() === 0;
+  browser = await puppeteer.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+      ...(root ? ["--no-sandbox"] : [])],
+  });
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: join(work, "downloads") });
+  page = await browser.newPage();
+  await page.setViewport({ width: 900, height: 820 });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForSelector("body[data-ready=true]", { timeout: 20000 });
+  assert.deepEqual(errors, []);
+});
+after(() => browser?.close());
+
+// Sets the slider and the pebble size as a user does, and returns the frame shown.
+async function showAt(progress, pebbleSize) {
+  await page.$eval("#progress", (slider, value) => {
+    slider.value = value;
+    slider.dispatchEvent(new Event("input", { bubbles: true }));
+  }, String(progress));
+  await page.focus("#pebbleSize");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.up("Control");
+  await page.keyboard.type(String(pebbleSize));
+  assert.equal(await page.$eval("#pebbleSize", (field) => field.value), String(pebbleSize));
+  return page.evaluate(() => {
+    const canvas = document.getElementById("frame");
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    return { width: canvas.width, height: canvas.height, pixels: Array.from(data) };
+  });
+}
+
+function nativeFrameOf(pictures, progress, pebbleSize) {
+  const a = join(work, "a.rgba"), b = join(work, "b.rgba"), out = join(work, "out.rgba");
+  writeFileSync(a, Buffer.from(pictures.a));
+  writeFileSync(b, Buffer.from(pictures.b));
+  execFileSync(nativeFrame, [a, b, String(pictures.width), String(pictures.height), String(progress), String(pebbleSize), out]);
+  return readFileSync(out);
+}
+
+function firstDifference(actual, expected, width) {
+  if (actual.length !== expected.length) return `${actual.length} bytes, not ${expected.length}`;
+  for (let i = 0; i < expected.length; ++i) {
+    if (actual[i] !== expected[i]) return `pixel (${(i >> 2) % width}, ${Math.floor((i >> 2) / width)})`;
+  }
+  return null;
+}
+
+test("the page's frames are the native core's on the same pictures", async () => {
+  await page.click("#builtIn");
+  const pictures = await page.evaluate(() => ({ width: pictures.width, height: pictures.height,
+                                                a: Array.from(pictures.a), b: Array.from(pictures.b) }));
+  for (const progress of [0, 0.05, 0.35, 0.7, 0.9, 0.95, 1]) {
+    for (const pebbleSize of [1, 3, 8]) {
+      const shown = await showAt(progress, pebbleSize);
+      assert.equal(firstDifference(shown.pixels, nativeFrameOf(pictures, progress, pebbleSize), shown.width), null,
+                   `progress ${progress}, pebble size ${pebbleSize}`);
+    }
+  }
+});
+
+// A PNG's chunks, by type, in order.
+function chunksOf(png) {
+  const chunks = [];
+  for (let at = 8; at < png.length; ) {
+    const length = png.readUInt32BE(at);
+    chunks.push({ type: png.toString("latin1", at + 4, at + 8), data: png.subarray(at + 8, at + 8 + length) });
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+async function downloaded(name) {
+  const path = join(work, "downloads", name);
+  for (let tries = 0; tries < 100; ++tries) {
+    if (readdirSync(join(work, "downloads")).includes(name)) return readFileSync(path);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`${name} was not saved`);
+}
+
+// The pixels of a PNG file as the browser decodes it (its first frame, for an animated one).
+async function decoded(png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    return { width: bitmap.width, height: bitmap.height, pixels: Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data) };
+  }, png.toString("base64"));
+}
+
+test("a user picks two pictures, moves the slider, and saves a frame and the transition", async () => {
+  // Two pictures of the user's, made as PNG files: 97 x 61, and a larger one that the
+  // page scales to the first's size.
+  const files = await page.evaluate(() => Promise.all([[97, 61, 0], [150, 90, 1]].map(async ([width, height, seed]) => {
+    const canvas = new OffscreenCanvas(width, height);
+    const context = canvas.getContext("2d");
+    for (let y = 0; y < height; y += 3) {
+      for (let x = 0; x < width; x += 4) {
+        context.fillStyle = `rgb(${(x * 5 + seed * 90) % 256}, ${(y * 7) % 256}, ${(x + y + seed * 120) % 256})`;
+        context.fillRect(x, y, 4, 3);
+      }
+    }
+    const blob = await canvas.convertToBlob({ type: "image/png" });
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    return btoa(String.fromCharCode(...bytes));
+  })));
+  const [pathA, pathB] = ["first.png", "second.png"].map((name, i) => {
+    const path = join(work, name);
+    writeFileSync(path, Buffer.from(files[i], "base64"));
+    return path;
+  });
+  await (await page.$("#pictureA")).uploadFile(pathA);
+  await (await page.$("#pictureB")).uploadFile(pathB);
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("97 x 61"));
+  const shown = await showAt(0.45, 2);
+  assert.equal(shown.width, 97);
+  assert.equal(shown.height, 61);
+  await page.screenshot({ path: join(work, "page.png") });
+
+  await page.click("#saveFrame");
+  const frame = await downloaded("pebblize-frame.png");
+  const saved = await decoded(frame);
+  assert.equal(firstDifference(saved.pixels, shown.pixels, 97), null, "the saved frame is the frame shown");
+
+  await page.click("#saveAnimation");
+  const animation = await downloaded("pebblize.png");
+  const chunks = chunksOf(animation);
+  const control = chunks.find((chunk) => chunk.type === "acTL");
+  assert.ok(control, "an animated PNG");
+  assert.equal(control.data.readUInt32BE(0), 21, "21 frames");
+  assert.equal(chunks.filter((chunk) => chunk.type === "fcTL").length, 21);
+  const first = await decoded(animation);
+  const a = await page.evaluate(() => Array.from(pictures.a));
+  assert.equal(firstDifference(first.pixels, a, 97), null, "the first frame shows A whole");
+});

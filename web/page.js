@@ -1,0 +1,134 @@
+// The page: two pictures, the transition between them rendered by the core (compiled to
+// WebAssembly, in pebblize.js), a progress slider, the pebble size, playing, and
+// saving a frame or the whole transition. Nothing leaves the page: it works from a
+// file on disk as from any static host.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+const canvas = $("frame");
+const context = canvas.getContext("2d", { willReadFrequently: true });
+let core = null;
+let pictures = null;  // {width, height, a, b}: RGBA pixels of one size, rows top first
+
+// Built-in pictures: colour bars, and a gradient with a disc and a square.
+function builtInPictures(width, height) {
+  const a = new Uint8Array(width * height * 4), b = new Uint8Array(width * height * 4);
+  const bars = [[192, 192, 192], [192, 192, 0], [0, 192, 192], [0, 192, 0], [192, 0, 192], [192, 0, 0], [0, 0, 192]];
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = (y * width + x) * 4;
+      a.set([...bars[Math.floor(x * bars.length / width)], 255], at);
+      const dx = x - width * 0.35, dy = y - height * 0.5;
+      const inDisc = dx * dx + dy * dy < (height * 0.3) ** 2;
+      const inSquare = x > width * 0.6 && x < width * 0.85 && y > height * 0.25 && y < height * 0.75;
+      b.set(inDisc ? [250, 220, 40, 255] : inSquare ? [30, 30, 30, 255]
+                   : [Math.round(255 * x / width), Math.round(255 * y / height), 160, 255], at);
+    }
+  }
+  return { width, height, a, b };
+}
+
+// A picture's pixels at the given size (the first picture's), scaled to fill it.
+async function pixelsOf(file, width, height) {
+  const bitmap = await createImageBitmap(file);
+  const scratch = new OffscreenCanvas(width ?? bitmap.width, height ?? bitmap.height);
+  const draw = scratch.getContext("2d");
+  draw.drawImage(bitmap, 0, 0, scratch.width, scratch.height);
+  return { width: scratch.width, height: scratch.height, fileWidth: bitmap.width, fileHeight: bitmap.height,
+           pixels: new Uint8Array(draw.getImageData(0, 0, scratch.width, scratch.height).data.buffer) };
+}
+
+function progressValue() { return Number($("progress").value); }
+function pebbleSize() { return Math.min(64, Math.max(1, Math.round(Number($("pebbleSize").value)) || 1)); }
+
+// One frame at progress, from the core.
+function frameAt(progress) {
+  const { width, height, a, b } = pictures;
+  const bytes = width * height * 4;
+  const at = core._malloc(3 * bytes);
+  core.HEAPU8.set(a, at);
+  core.HEAPU8.set(b, at + bytes);
+  core._pebblize_frame(at + 2 * bytes, at, at + bytes, width, height, progress, pebbleSize());
+  const frame = core.HEAPU8.slice(at + 2 * bytes, at + 3 * bytes);
+  core._free(at);
+  return frame;
+}
+
+function show(progress) {
+  if (!core || !pictures) return;
+  canvas.width = pictures.width;
+  canvas.height = pictures.height;
+  context.putImageData(new ImageData(new Uint8ClampedArray(frameAt(progress).buffer), pictures.width, pictures.height), 0, 0);
+  $("progressValue").value = progress.toFixed(3);
+}
+
+function status(text) { $("status").textContent = text; }
+
+async function choosePictures() {
+  const [fileA, fileB] = [$("pictureA").files[0], $("pictureB").files[0]];
+  if (!fileA || !fileB) {
+    status(fileA || fileB ? "Choose picture " + (fileA ? "B" : "A") + " too." : "");
+    return;
+  }
+  try {
+    const a = await pixelsOf(fileA);
+    const b = await pixelsOf(fileB, a.width, a.height);
+    pictures = { width: a.width, height: a.height, a: a.pixels, b: b.pixels };
+    const scaled = b.fileWidth !== a.width || b.fileHeight !== a.height;
+    status(`${fileA.name} into ${fileB.name}, ${a.width} x ${a.height}` +
+           (scaled ? ` (${fileB.name}, ${b.fileWidth} x ${b.fileHeight}, scaled to it)` : ""));
+    show(progressValue());
+  } catch (error) {
+    status(`Could not read those pictures: ${error.message}`);
+  }
+}
+
+function save(blob, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+let playing = 0;
+function play() {
+  cancelAnimationFrame(playing);
+  const start = performance.now(), seconds = 2;
+  const step = (now) => {
+    const progress = Math.min(1, (now - start) / (seconds * 1000));
+    $("progress").value = progress;
+    show(progress);
+    if (progress < 1) playing = requestAnimationFrame(step);
+  };
+  playing = requestAnimationFrame(step);
+}
+
+// The transition as 21 frames, progress 0, 0.05, ..., 1, a tenth of a second each.
+async function saveAnimation() {
+  const frames = [...Array(21).keys()].map((k) => frameAt(k / 20));
+  save(await animatedPng(frames, pictures.width, pictures.height, 100), "pebblize.png");
+}
+
+$("pictureA").addEventListener("change", choosePictures);
+$("pictureB").addEventListener("change", choosePictures);
+$("builtIn").addEventListener("click", () => {
+  pictures = builtInPictures(640, 360);
+  status("Built-in pictures, 640 x 360");
+  show(progressValue());
+});
+$("progress").addEventListener("input", () => show(progressValue()));
+$("pebbleSize").addEventListener("input", () => show(progressValue()));
+$("play").addEventListener("click", play);
+$("saveFrame").addEventListener("click", () => canvas.toBlob((blob) => save(blob, "pebblize-frame.png"), "image/png"));
+$("saveAnimation").addEventListener("click", saveAnimation);
+
+createPebblize().then((module) => {
+  core = module;
+  pictures = builtInPictures(640, 360);
+  status("Built-in pictures, 640 x 360");
+  show(progressValue());
+  document.body.dataset.ready = "true";
+});
