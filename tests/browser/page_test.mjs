@@ -6,7 +6,8 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { createServer } from "node:http";
+import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { test, before, after } from "node:test";
 import puppeteer from "puppeteer-core";
@@ -26,16 +27,49 @@ before(async () => {
   });
   const cdp = await browser.target().createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: join(work, "downloads") });
-  page = await browser.newPage();
-  await page.setViewport({ width: 900, height: 820 });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(pathToFileURL(pagePath).href);
-  await page.waitForSelector("body[data-ready=true]", { timeout: 20000 });
-  assert.deepEqual(errors, []);
+  page = await opened(pathToFileURL(pagePath).href);
 });
 after(() => browser?.close());
 
+// The page at an address, ready, with every request it makes recorded: it needs
+// nothing but its own files.
+const requests = [];
+async function opened(address) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 900, height: 820 });
+  const errors = [];
+  tab.on("pageerror", (error) => errors.push(error.message));
+  tab.on("request", (request) => requests.push(request.url()));
+  await tab.goto(address);
+  await tab.waitForSelector("body[data-ready=true]", { timeout: 20000 });
+  assert.deepEqual(errors, []);
+  return tab;
+}
+
+test("opens from its files and from a static host, asking for nothing but its own files", async () => {
+  const folder = dirname(pagePath);
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, "http://localhost").pathname.slice(1) || "index.html";
+    let body;
+    try {
+      body = readFileSync(join(folder, name));
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": name.endsWith(".html") ? "text/html" : "text/javascript" }).end(body);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const served = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    await (await opened(served)).close();
+  } finally {
+    server.close();
+  }
+  // Its own files, and the WebAssembly they carry inside (a data: address).
+  const own = [pathToFileURL(folder).href, served, "data:"];
+  assert.deepEqual(requests.filter((url) => !own.some((start) => url.startsWith(start))), []);
+});
 // Sets the slider and the pebble size as a user does, and returns the frame shown.
 async function showAt(progress, pebbleSize) {
   await page.$eval("#progress", (slider, value) => {
