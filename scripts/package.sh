@@ -14,7 +14,8 @@ cmake --build build/native -j "$jobs" >/dev/null
 cmake -S . -B build/ofx-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake >/dev/null
 cmake --build build/ofx-win64 -j "$jobs" --target pebblize_ofx >/dev/null
 bundles="$PWD/build/native/ofx/Pebblize.ofx.bundle;$PWD/build/ofx-win64/ofx/Pebblize.ofx.bundle"
-cmake -S . -B build/module -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" >/dev/null
+cmake -S . -B build/module -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" \
+  "-DPEBBLIZE_WEB_PAGE=$PWD/build/native/web" >/dev/null
 cmake --build build/module -j "$jobs" >/dev/null
 (cd build/module && cpack >/dev/null)
 ls -1 "$PWD"/build/native/packages/*.deb "$PWD"/build/module/packages/*.zip

@@ -41,6 +41,7 @@ cmake --build "$build/ofx-win64" -j "$jobs"
 ctest --test-dir "$build/ofx-win64" --output-on-failure -j "$jobs"
 
 bundles="$PWD/$build/native/ofx/Pebblize.ofx.bundle;$PWD/$build/ofx-win64/ofx/Pebblize.ofx.bundle"
-cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" >/dev/null
+cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" \
+  "-DPEBBLIZE_WEB_PAGE=$PWD/$build/native/web" >/dev/null
 cmake --build "$build/module" -j "$jobs"
 ctest --test-dir "$build/module" --output-on-failure -j "$jobs"
