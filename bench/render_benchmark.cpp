@@ -168,17 +168,7 @@ void sliced(benchmark::State& state, Size size, float progress, int threads) {
         const Slice region = frames.region(set);
         set = (set + 1) % frames.sets();
         const auto start = std::chrono::steady_clock::now();
-        pool.run([&](int index) {
-            const pebblize::bench::SliceRows rows = pebblize::bench::sliceRows(region.height, index, threads);
-            Slice slice = region;
-            const int64_t at = int64_t{rows.first} * region.rowStride;
-            slice.out += at;
-            slice.va += at;
-            slice.vb += at;
-            slice.height = rows.count;
-            slice.firstRow = rows.first;
-            kind(slice);
-        });
+        pool.run([&](int index) { kind(pebblize::rowsOf(region, pebblize::sliceRows(region.height, index, threads))); });
         benchmark::ClobberMemory();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };

@@ -63,12 +63,6 @@ void SlicePool::work(int index) {
     }
 }
 
-SliceRows sliceRows(int32_t rows, int index, int count) {
-    const int32_t first = static_cast<int32_t>(int64_t{rows} * index / count);
-    const int32_t end = static_cast<int32_t>(int64_t{rows} * (index + 1) / count);
-    return {first, end - first};
-}
-
 int machineThreads() {
     const unsigned int threads = std::thread::hardware_concurrency();
     return threads == 0 ? 1 : static_cast<int>(threads);

@@ -44,12 +44,6 @@ private:
     std::atomic<bool> parked_{false};
 };
 
-// The first row and the count of rows of slice index of count over rows rows.
-struct SliceRows {
-    int32_t first, count;
-};
-SliceRows sliceRows(int32_t rows, int index, int count);
-
 // Threads of this machine, as hosts count them.
 int machineThreads();
 

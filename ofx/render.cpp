@@ -94,28 +94,15 @@ struct Frame {
     Stores stores;
 };
 
-template <typename Layout>
-void renderRows(const Frame& frame, int first, int count) {
-    RegionBuffers slice = frame.region;
-    const int64_t at = int64_t{first} * slice.rowStride;
-    slice.out += at;
-    slice.va += at;
-    slice.vb += at;
-    slice.height = count;
-    slice.firstRow += first;
-    renderRegion<Layout>(slice, frame.progress, FullFrame, frame.stores);
-}
-
 void renderSlice(unsigned int index, unsigned int count, void* argument) {
     const Frame& frame = *static_cast<const Frame*>(argument);
-    const int rows = frame.region.height;
-    const int first = static_cast<int>(int64_t{rows} * index / count);
-    const int end = static_cast<int>(int64_t{rows} * (index + 1) / count);
-    if (end <= first) return;
+    const RowRange rows = sliceRows(frame.region.height, static_cast<int>(index), static_cast<int>(count));
+    if (rows.count <= 0) return;
+    const RegionBuffers slice = rowsOf(frame.region, rows);
     switch (frame.pixelBytes) {
-    case 4: return renderRows<WholePixels<4>>(frame, first, end - first);
-    case 8: return renderRows<WholePixels<8>>(frame, first, end - first);
-    default: return renderRows<WholePixels<16>>(frame, first, end - first);
+    case 4: return renderRegion<WholePixels<4>>(slice, frame.progress, FullFrame, frame.stores);
+    case 8: return renderRegion<WholePixels<8>>(slice, frame.progress, FullFrame, frame.stores);
+    default: return renderRegion<WholePixels<16>>(slice, frame.progress, FullFrame, frame.stores);
     }
 }
 

@@ -38,6 +38,23 @@ bool showsVb(int32_t level, TileRows rows, int column) {
     return level >= RevealMatrix[rows.first][column] || level >= RevealMatrix[rows.second][column];
 }
 
+RowRange sliceRows(int32_t rows, int index, int count) {
+    const auto first = static_cast<int32_t>(int64_t{rows} * index / count);
+    const auto end = static_cast<int32_t>(int64_t{rows} * (index + 1) / count);
+    return {first, end - first};
+}
+
+RegionBuffers rowsOf(const RegionBuffers& region, RowRange rows) {
+    RegionBuffers slice = region;
+    const int64_t at = int64_t{rows.first} * region.rowStride;
+    slice.out += at;
+    slice.va += at;
+    slice.vb += at;
+    slice.height = rows.count;
+    slice.firstRow += rows.first;
+    return slice;
+}
+
 Stores storesFor(int64_t outputBytes, int64_t streamedFromBytes) {
     return outputBytes >= streamedFromBytes ? Stores::Streamed : Stores::Cached;
 }

@@ -35,6 +35,18 @@ struct RegionBuffers {
     int32_t cellSize = 1;  // pixels a side of each cell of the tile, 1 to 64
 };
 
+// Slice index of count of a region's rows, as a host splits a frame over threads:
+// from rows * index / count to rows * (index + 1) / count, so that the slices cover
+// the rows once each.
+struct RowRange {
+    int32_t first, count;
+};
+RowRange sliceRows(int32_t rows, int index, int count);
+
+// Those rows of a region, anchored where they lie in it, so that they continue its
+// pattern.
+RegionBuffers rowsOf(const RegionBuffers& region, RowRange rows);
+
 // Fills the output's rectangle, and nothing else, from Va and Vb as the layout says
 // of each pixel's source: Va whole at progress 0 or NaN, Vb whole at exactly 1, and
 // between them Vb at the pixels whose threshold revealLevel(progress) reaches, region

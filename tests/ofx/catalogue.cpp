@@ -10,10 +10,10 @@ HostKind theKind = HostKind::Standard;
 
 constexpr ValueType S = ValueType::String, I = ValueType::Int, D = ValueType::Double, P = ValueType::Pointer;
 
-Catalogue known(std::initializer_list<PropertySpec> specs) {
+Catalogue known(std::initializer_list<ListedProperty> listed) {
     Catalogue catalogue;
-    for (const PropertySpec& spec : specs) {
-        if (knownToThisHost(spec.name)) catalogue.push_back(spec);
+    for (const ListedProperty& entry : listed) {
+        if (knownToThisHost(entry.name)) catalogue.push_back(entry);
     }
     return catalogue;
 }
@@ -50,11 +50,11 @@ Catalogue paramCommon(const char* type, const char* defaultType) {
         {kOfxParamPropDisplayMax, valueType, 1, most},
     });
     if (valueType == D) {
-        for (const PropertySpec& spec : known({{kOfxParamPropIncrement, D, 1, 1},
+        for (const ListedProperty& entry : known({{kOfxParamPropIncrement, D, 1, 1},
                                                {kOfxParamPropDigits, I, 1, 2},
                                                {kOfxParamPropShowTimeMarker, I, 1},
                                                {kOfxParamPropDoubleType, S, 1, 0, "OfxParamDoubleTypePlain"}})) {
-            catalogue.push_back(spec);
+            catalogue.push_back(entry);
         }
     }
     return catalogue;
@@ -169,7 +169,7 @@ const Catalogue& clipDescriptorCatalogue() {
 const Catalogue& clipInstanceCatalogue() {
     static const Catalogue catalogue = [] {
         Catalogue catalogue = clipDescriptorCatalogue();
-        for (const PropertySpec& spec : known({
+        for (const ListedProperty& entry : known({
                  {kOfxImageEffectPropPixelDepth, S, 1, 0, kOfxBitDepthByte},
                  {kOfxImageEffectPropComponents, S, 1, 0, kOfxImageComponentRGBA},
                  {kOfxImageClipPropUnmappedPixelDepth, S, 1, 0, kOfxBitDepthByte},
@@ -184,7 +184,7 @@ const Catalogue& clipInstanceCatalogue() {
                  {kOfxImageEffectPropUnmappedFrameRate, D, 1, 25},
                  {kOfxImageClipPropContinuousSamples, I, 1},
              })) {
-            catalogue.push_back(spec);
+            catalogue.push_back(entry);
         }
         return catalogue;
     }();

@@ -16,10 +16,10 @@ OfxStatus refused(const char* name, OfxStatus status) {
     return status;
 }
 
-Value valueOf(const PropertySpec& spec) {
+Value valueOf(const ListedProperty& entry) {
     Value value;
-    value.text = spec.text;
-    value.number = spec.number;
+    value.text = entry.text;
+    value.number = entry.number;
     return value;
 }
 
@@ -104,8 +104,8 @@ const OfxPropertySuiteV1 kPropertySuite = {
 }  // namespace
 
 PropertySet::PropertySet(const Catalogue& catalogue) {
-    for (const PropertySpec& spec : catalogue) {
-        properties_[spec.name] = {&spec, std::vector<Value>(static_cast<size_t>(spec.dimension), valueOf(spec))};
+    for (const ListedProperty& entry : catalogue) {
+        properties_[entry.name] = {&entry, std::vector<Value>(static_cast<size_t>(entry.dimension), valueOf(entry))};
     }
 }
 
@@ -113,8 +113,8 @@ OfxStatus PropertySet::set(const char* name, int index, ValueType type, const Va
     const auto found = name ? properties_.find(name) : properties_.end();
     if (found == properties_.end()) return refused(name, kOfxStatErrUnknown);
     Property& property = found->second;
-    if (property.spec->type != type) return refused(name, kOfxStatErrValue);
-    const bool any = property.spec->dimension == 0;
+    if (property.entry->type != type) return refused(name, kOfxStatErrValue);
+    const bool any = property.entry->dimension == 0;
     // A property of any dimension grows one value at a time.
     if (index < 0 || size_t(index) > property.values.size() || (!any && size_t(index) >= property.values.size())) {
         return refused(name, kOfxStatErrBadIndex);
@@ -128,7 +128,7 @@ OfxStatus PropertySet::get(const char* name, int index, ValueType type, Value*& 
     const auto found = name ? properties_.find(name) : properties_.end();
     if (found == properties_.end()) return refused(name, kOfxStatErrUnknown);
     Property& property = found->second;
-    if (property.spec->type != type) return refused(name, kOfxStatErrValue);
+    if (property.entry->type != type) return refused(name, kOfxStatErrValue);
     if (index < 0 || size_t(index) >= property.values.size()) return refused(name, kOfxStatErrBadIndex);
     value = &property.values[size_t(index)];
     return kOfxStatOK;
@@ -144,8 +144,8 @@ OfxStatus PropertySet::dimension(const char* name, int& count) const {
 OfxStatus PropertySet::reset(const char* name) {
     const auto found = name ? properties_.find(name) : properties_.end();
     if (found == properties_.end()) return refused(name, kOfxStatErrUnknown);
-    const PropertySpec& spec = *found->second.spec;
-    found->second.values.assign(static_cast<size_t>(spec.dimension), valueOf(spec));
+    const ListedProperty& entry = *found->second.entry;
+    found->second.values.assign(static_cast<size_t>(entry.dimension), valueOf(entry));
     return kOfxStatOK;
 }
 
@@ -157,8 +157,8 @@ const PropertySet::Property& PropertySet::known(const std::string& name) const {
 
 void PropertySet::assign(const std::string& name, std::vector<Value> values) {
     const Property& property = known(name);
-    if (property.spec->dimension != 0 && values.size() != size_t(property.spec->dimension)) {
-        throw std::invalid_argument(name + " holds " + std::to_string(property.spec->dimension) + " values");
+    if (property.entry->dimension != 0 && values.size() != size_t(property.entry->dimension)) {
+        throw std::invalid_argument(name + " holds " + std::to_string(property.entry->dimension) + " values");
     }
     properties_[name].values = std::move(values);
 }

@@ -18,14 +18,14 @@ using namespace standard;
 enum class ValueType { String, Int, Double, Pointer };
 
 // One property the standard lists for an object.
-struct PropertySpec {
+struct ListedProperty {
     const char* name;
     ValueType type;
     int dimension;           // values it holds; 0: any number, none to begin with
     double number = 0;       // the default of every value, for ints and doubles
     const char* text = "";   // ... for strings
 };
-using Catalogue = std::vector<PropertySpec>;
+using Catalogue = std::vector<ListedProperty>;
 
 // One value of a property, of whichever type it has.
 struct Value {
@@ -64,7 +64,7 @@ public:
 
 private:
     struct Property {
-        const PropertySpec* spec;
+        const ListedProperty* entry;
         std::vector<Value> values;
     };
     const Property& known(const std::string& name) const;

@@ -7,6 +7,7 @@
 
 #include "bench/slice_pool.h"
 #include "bench/streamed_select.h"
+#include "render/region_render.h"
 #include "commands.h"
 #include "effect_call.h"
 #include "interrupts.h"
@@ -96,7 +97,7 @@ double medianRatio(const Case& c, const Case& baseline) {
 // Runs perSlice(first row, rows) on every thread of the pool, one slice of the frame each.
 void inSlices(pebblize::bench::SlicePool& pool, int32_t height, const std::function<void(int32_t, int32_t)>& perSlice) {
     pool.run([&](int index) {
-        const pebblize::bench::SliceRows rows = pebblize::bench::sliceRows(height, index, pool.threads());
+        const pebblize::RowRange rows = pebblize::sliceRows(height, index, pool.threads());
         perSlice(rows.first, rows.count);
     });
 }
