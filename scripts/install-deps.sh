@@ -8,7 +8,8 @@ packages=(
   clang libclang-rt-14-dev          # the differential fuzzer (libFuzzer + AddressSanitizer)
   googletest libbenchmark-dev       # unit tests (both targets) and native benchmarks
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the OpenFX bundle's Win64 binary
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the OpenFX bundle's Win64 binary, the Windows OBS plug-in
+  libz-mingw-w64-dev                # ... and libobs for Windows, its test host, built from Debian's source packages
   wine wine32:i386 wine64           # runs the 32-bit Windows module, the Win64 binary and their tests
   ffmpeg                            # the demo's animated GIF
   frei0r-plugins-dev                # frei0r.h, for the Linux editors' plug-in
@@ -42,17 +43,31 @@ missing=()
 for package in "${packages[@]}"; do
   installed "$package" || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The Windows OBS plug-in's test host is built from Debian's own source packages.
+sources_known=true
+apt-cache showsrc obs-studio 2>/dev/null | grep -q '^Package: obs-studio$' || sources_known=false
+[[ ${#missing[@]} -eq 0 && $sources_known == true ]] && exit 0
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "install-deps: these packages are missing and installing them needs root: ${missing[*]}" >&2
   exit 1
 fi
 
-echo "install-deps: installing ${missing[*]}"
+if [[ $sources_known == false ]]; then
+  # Source entries for the mirrors and suites already configured for packages.
+  entries=/etc/apt/sources.list.d/pebblize-deb-src.sources
+  echo "install-deps: adding source packages' entries for the configured mirrors to $entries"
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' | sort -u |
+    while read -r uri suite; do
+      printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n' \
+        "$uri" "$suite"
+    done >"$entries"
+fi
+
+[[ ${#missing[@]} -eq 0 ]] || echo "install-deps: installing ${missing[*]}"
 for architecture in i386 arm64; do
   dpkg --print-foreign-architectures | grep -qx "$architecture" || dpkg --add-architecture "$architecture"
 done
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+[[ ${#missing[@]} -eq 0 ]] || apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 build=build
-# Only this script's own folders: build/fuzz-long, the long fuzzing runs' corpus, stays.
-rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/aarch64" "$build/ofx-win64" "$build/wineprefix"
+# Only this script's own folders: build/fuzz-long, the long fuzzing runs' corpus, and
+# build/hosts, the hosts built from source (each rebuilds itself when its recipe changes),
+# stay.
+rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/aarch64" "$build/win64" "$build/wineprefix"
 jobs=$(nproc)
 
 # Native: the core, its tests plain, under ASan/UBSan and without vector instructions,
@@ -30,18 +32,22 @@ cmake -S . -B "$build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang+
 cmake --build "$build/fuzz" -j "$jobs"
 ctest --test-dir "$build/fuzz" --output-on-failure
 
-# Windows: the OpenFX bundle's Win64 binary with its tests, then the module and
-# everything that ships for 32-bit Windows, and its zip (which carries the bundle with
-# its Linux and Win64 binaries). The tests run under Wine, in a prefix of this build's
-# own, set up once before the tests start.
+# Windows: the OpenFX bundle's Win64 binary and the OBS plug-in with their tests (the
+# plug-in's in libobs 29 for Windows, built once from Debian's source packages), then the
+# module and everything that ships for 32-bit Windows, and its zip (which carries the
+# bundle with its Linux and Win64 binaries, and the OBS plug-in). The tests run under
+# Wine, in a prefix of this build's own, set up once before the tests start.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1
-cmake -S . -B "$build/ofx-win64" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake >/dev/null
-cmake --build "$build/ofx-win64" -j "$jobs"
-ctest --test-dir "$build/ofx-win64" --output-on-failure -j "$jobs"
+obs_host="$PWD/$build/hosts/obs-win64"
+tests/obs/windows-host/build.sh "$obs_host"
+cmake -S . -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake "-DPEBBLIZE_OBS_WINDOWS_HOST=$obs_host" \
+  >/dev/null
+cmake --build "$build/win64" -j "$jobs"
+ctest --test-dir "$build/win64" --output-on-failure -j "$jobs"
 
-bundles="$PWD/$build/native/ofx/Pebblize.ofx.bundle;$PWD/$build/ofx-win64/ofx/Pebblize.ofx.bundle"
+bundles="$PWD/$build/native/ofx/Pebblize.ofx.bundle;$PWD/$build/win64/ofx/Pebblize.ofx.bundle"
 cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" \
-  "-DPEBBLIZE_WEB_PAGE=$PWD/$build/native/web" >/dev/null
+  "-DPEBBLIZE_WEB_PAGE=$PWD/$build/native/web" "-DPEBBLIZE_OBS_PLUGIN=$PWD/$build/win64/obs/obs-pebblize.dll" >/dev/null
 cmake --build "$build/module" -j "$jobs"
 ctest --test-dir "$build/module" --output-on-failure -j "$jobs"

@@ -1,5 +1,5 @@
 // The OBS transition in a headless OBS: libobs started under Xvfb with Mesa's
-// software OpenGL, two image sources of pictures whose pixels all differ, the
+// software OpenGL (on Linux, or for Windows under Wine), two image sources of pictures whose pixels all differ, the
 // transition between them in manual mode, and every pixel of the output read back
 // at a table of times.
 //
@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "render/progress.h"
-#include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/png_file.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
 
@@ -36,7 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // On the command line: the built module, its data folder, OBS's plug-in folder and
-// OBS's plug-in data folder.
+// OBS's plug-in data folder. OBS's own plug-ins there are named as the module is
+// (.so or .dll).
 const std::string& modulePathArg() { return testPath(0); }
 const std::string& moduleDataArg() { return testPath(1); }
 const std::string& obsPluginsArg() { return testPath(2); }
@@ -89,7 +90,8 @@ public:
         resetVideo(48, 32);
         const obs_audio_info audio{48000, SPEAKERS_STEREO};
         ASSERT_TRUE(obs_reset_audio(&audio));
-        for (const auto& [module, data] : {std::pair{obsPluginsArg() + "/image-source.so", obsPluginDataArg() + "/image-source"},
+        for (const auto& [module, data] : {std::pair{obsPluginsArg() + "/image-source" + fs::path(modulePathArg()).extension().string(),
+                                                     obsPluginDataArg() + "/image-source"},
                                            std::pair{fs::absolute(modulePathArg()).string(), moduleDataArg()}}) {
             obs_module_t* loaded = nullptr;
             ASSERT_EQ(obs_open_module(&loaded, module.c_str(), data.c_str()), MODULE_SUCCESS) << module;
@@ -154,7 +156,7 @@ pebblize::Picture pictureB(int32_t width, int32_t height) {
 
 obs_source_t* imageSource(const fs::path& file, const char* name) {
     obs_data_t* settings = obs_data_create();
-    obs_data_set_string(settings, "file", file.c_str());
+    obs_data_set_string(settings, "file", file.string().c_str());
     obs_source_t* source = obs_source_create("image_source", name, settings, nullptr);
     obs_data_release(settings);
     return source;
@@ -317,11 +319,7 @@ TEST(ObsTransition, AHalfTransparentPictureShowsAsOBSShowsItAlone) {
     // A's alpha halved: OBS composites it over the canvas as it does without a
     // transition, and the transition shows exactly that wherever A shows.
     const fs::path work = smallCanvasPictures("alpha");
-    ASSERT_EQ(runProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", (work / "a.bmp").string(), "-vf",
-                          "format=rgba,colorchannelmixer=aa=0.5", (work / "a.png").string()},
-                         work / "ffmpeg.log"),
-              0)
-        << contentsOf(work / "ffmpeg.log");
+    writePngWithAlpha(work / "a.png", pictureA(48, 32), 128);
     Scene scene(work / "a.png", work / "b.bmp");
     EXPECT_NE(scene.aAlone, scene.bAlone);
     for (float time : {0.0f, 0.35f, 0.7f}) {

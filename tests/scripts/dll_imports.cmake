@@ -1,0 +1,22 @@
+# A test step: fails unless the Windows DLL imports from no DLL but those ALLOWED
+# names (in any case). Usage:
+#     cmake -DDLL=... -DOBJDUMP=...-objdump "-DALLOWED=a.dll|b.dll" -P dll_imports.cmake
+cmake_minimum_required(VERSION 3.20)
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${DLL}: exit status ${status}\n${err}")
+endif()
+string(TOLOWER "${ALLOWED}" allowed)
+string(REPLACE "|" ";" allowed "${allowed}")
+string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${out}")
+if(NOT lines)
+    message(FATAL_ERROR "${DLL} lists no imports")
+endif()
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "DLL Name: " "" name "${line}")
+    string(TOLOWER "${name}" name)
+    if(NOT name IN_LIST allowed)
+        message(FATAL_ERROR "${DLL} imports from ${name}, beyond ${ALLOWED}")
+    endif()
+    message("imports from ${name}")
+endforeach()
