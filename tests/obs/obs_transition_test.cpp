@@ -1,7 +1,7 @@
-// The OBS transition in a headless OBS: libobs started under Xvfb with Mesa's
-// software OpenGL (on Linux, or for Windows under Wine), two image sources of pictures whose pixels all differ, the
-// transition between them in manual mode, and every pixel of the output read back
-// at a table of times.
+// The OBS transition in a headless OBS: libobs (Linux's, or Windows' under Wine)
+// started under Xvfb with Mesa's software OpenGL, two image sources of pictures whose
+// pixels all differ, the transition between them in manual mode, and every pixel of
+// the output read back at a table of times.
 //
 // Canvas sizes: OBS 29's raw output is exact only for widths that are multiples of
 // 16 and even heights. For other widths a callback without a conversion gets frames
