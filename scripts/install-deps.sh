@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # the OpenFX bundle's Win64 binary, the Windows OBS plug-in
   libz-mingw-w64-dev                # ... and libobs for Windows, its test host, built from Debian's source packages
+  glslang-tools                     # ... and the HLSL that libobs's Direct3D 11 renderer writes of its effect
   wine wine32:i386 wine64           # runs the 32-bit Windows module, the Win64 binary and their tests
   ffmpeg                            # the demo's animated GIF
   frei0r-plugins-dev                # frei0r.h, for the Linux editors' plug-in

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds libobs 29 for 64-bit Windows, as the OBS plug-in's test host under Wine, from
 # Debian's own source packages: FFmpeg 5.1 (only what libobs and the image source's
-# picture loading use), jansson, and OBS Studio's libobs, libobs-opengl and image
-# source with the patches beside this script.
+# picture loading use), jansson, and OBS Studio's libobs, its OpenGL and Direct3D 11
+# renderers and its image source, with the patches beside this script.
 #
 #     tests/obs/windows-host/build.sh CACHE
 #
@@ -64,7 +64,7 @@ done
 cmake -S "$obs_source" -B "$work/obs" -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DOBS_VERSION_OVERRIDE=29.0.2 -DENABLE_UI=OFF -DENABLE_SCRIPTING=OFF \
   -DENABLE_PLUGINS=OFF "-DCMAKE_SHARED_LINKER_FLAGS=-static -Wl,--exclude-libs,libpthread.a:libgcc.a:libgcc_eh.a" >>"$log" 2>&1
-cmake --build "$work/obs" -j "$jobs" --target libobs-opengl image-source >>"$log" 2>&1
+cmake --build "$work/obs" -j "$jobs" --target libobs-opengl libobs-d3d11 image-source >>"$log" 2>&1
 
 # OBS's layout, with the libraries its libraries load beside them.
 cp -r "$work/obs/rundir/Release/." "$cache/"
