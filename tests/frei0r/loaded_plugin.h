@@ -1,21 +1,16 @@
 #pragma once
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "frei0r/frei0r_api.h"
+#include "tests/support/shared_library.h"
 
-// The frei0r plug-in loaded the way a host loads it: dlopen by path, every function
-// looked up by name. usable() is false when the file or any function is missing.
+// The frei0r plug-in loaded the way a host loads it: by path, every function looked
+// up by name. usable() is false when the file or any function is missing.
 class LoadedPlugin {
 public:
-    explicit LoadedPlugin(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle_) {
-            const char* error = dlerror();
-            fault_ = error ? error : "dlopen failed";
-            return;
-        }
+    explicit LoadedPlugin(const std::string& path) : library_(path), fault_(library_.fault()) {
+        if (!library_.loaded()) return;
         resolve(init, "f0r_init");
         resolve(deinit, "f0r_deinit");
         resolve(getPluginInfo, "f0r_get_plugin_info");
@@ -26,13 +21,7 @@ public:
         resolve(getParamValue, "f0r_get_param_value");
         resolve(update2, "f0r_update2");
     }
-    ~LoadedPlugin() {
-        if (handle_) dlclose(handle_);
-    }
-    LoadedPlugin(const LoadedPlugin&) = delete;
-    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-    bool usable() const { return handle_ && fault_.empty(); }
+    bool usable() const { return library_.loaded() && fault_.empty(); }
     // What went wrong, for a test's failure message.
     const std::string& fault() const { return fault_; }
 
@@ -49,10 +38,10 @@ public:
 private:
     template <typename Function>
     void resolve(Function& function, const char* name) {
-        function = reinterpret_cast<Function>(dlsym(handle_, name));
+        function = reinterpret_cast<Function>(library_.symbol(name));
         if (!function) fault_ += std::string(fault_.empty() ? "missing:" : "") + " " + name;
     }
 
-    void* handle_;
+    SharedLibrary library_;
     std::string fault_;
 };

@@ -7,12 +7,6 @@
 #include <cstring>
 #include <thread>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 namespace testhost {
 namespace {
 
@@ -255,36 +249,32 @@ OfxHost* host() {
     return &theHost;
 }
 
-LoadedBundle::LoadedBundle(const std::string& bundlePath) {
+namespace {
+
+// The bundle's binary for this platform.
+std::string binaryOf(const std::string& bundlePath) {
 #if defined(_WIN32)
-    const std::string binary = bundlePath + "/Contents/Win64/Pebblize.ofx";
-    library_ = LoadLibraryA(binary.c_str());
-    auto symbol = [&](const char* name) { return reinterpret_cast<void*>(GetProcAddress(HMODULE(library_), name)); };
+    return bundlePath + "/Contents/Win64/Pebblize.ofx";
 #else
-    const std::string binary = bundlePath + "/Contents/Linux-x86-64/Pebblize.ofx";
-    library_ = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto symbol = [&](const char* name) { return dlsym(library_, name); };
+    return bundlePath + "/Contents/Linux-x86-64/Pebblize.ofx";
 #endif
-    if (!library_) {
-        fault = "cannot load " + binary;
+}
+
+}  // namespace
+
+LoadedBundle::LoadedBundle(const std::string& bundlePath) : library_(binaryOf(bundlePath)) {
+    if (!library_.loaded()) {
+        fault = library_.fault();
         return;
     }
-    auto count = reinterpret_cast<OfxGetNumberOfPluginsFunction*>(symbol("OfxGetNumberOfPlugins"));
-    auto get = reinterpret_cast<OfxGetPluginFunction*>(symbol("OfxGetPlugin"));
+    auto count = reinterpret_cast<OfxGetNumberOfPluginsFunction*>(library_.symbol("OfxGetNumberOfPlugins"));
+    auto get = reinterpret_cast<OfxGetPluginFunction*>(library_.symbol("OfxGetPlugin"));
     if (!count || !get || count() != 1 || !(plugin = get(0))) {
-        fault = binary + " does not export one plug-in";
+        fault = binaryOf(bundlePath) + " does not export one plug-in";
         plugin = nullptr;
         return;
     }
     plugin->setHost(host());
-}
-
-LoadedBundle::~LoadedBundle() {
-#if defined(_WIN32)
-    if (library_) FreeLibrary(HMODULE(library_));
-#else
-    if (library_) dlclose(library_);
-#endif
 }
 
 }  // namespace testhost

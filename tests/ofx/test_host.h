@@ -18,6 +18,7 @@
 #include "catalogue.h"
 #include "property_set.h"
 #include "standard.h"
+#include "tests/support/shared_library.h"
 
 namespace testhost {
 
@@ -78,12 +79,11 @@ OfxHost* host();
 class LoadedBundle {
 public:
     explicit LoadedBundle(const std::string& bundlePath);
-    ~LoadedBundle();
     OfxPlugin* plugin = nullptr;
     std::string fault;
 
 private:
-    void* library_ = nullptr;
+    SharedLibrary library_;
 };
 
 }  // namespace testhost
