@@ -32,22 +32,27 @@ cmake -S . -B "$build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang+
 cmake --build "$build/fuzz" -j "$jobs"
 ctest --test-dir "$build/fuzz" --output-on-failure
 
-# Windows: the OpenFX bundle's Win64 binary and the OBS plug-in with their tests (the
-# plug-in's in libobs 29 for Windows, built once from Debian's source packages), then the
-# module and everything that ships for 32-bit Windows, and its zip (which carries the
-# bundle with its Linux and Win64 binaries, and the OBS plug-in). The tests run under
-# Wine, in a prefix of this build's own, set up once before the tests start.
+# Windows: the OpenFX bundle's Win64 binary, the OBS plug-in and the MLT editors'
+# plug-ins with their tests (in libobs 29 for Windows, built once from Debian's source
+# packages, and in MLT 7.38 for Windows, built once from its release and Debian's
+# libxml2), then the module and everything that ships for 32-bit Windows, and its zip
+# (which carries the bundle with its Linux and Win64 binaries and the Win64 plug-ins).
+# The tests run under Wine, in a prefix of this build's own, set up once before the
+# tests start.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1
 obs_host="$PWD/$build/hosts/obs-win64"
+mlt_host="$PWD/$build/hosts/mlt-win64"
 tests/obs/windows-host/build.sh "$obs_host"
+tests/mlt/windows-host/build.sh "$mlt_host"
 cmake -S . -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake "-DPEBBLIZE_OBS_WINDOWS_HOST=$obs_host" \
-  >/dev/null
+  "-DPEBBLIZE_MLT_WINDOWS_HOST=$mlt_host" >/dev/null
 cmake --build "$build/win64" -j "$jobs"
 ctest --test-dir "$build/win64" --output-on-failure -j "$jobs"
 
 bundles="$PWD/$build/native/ofx/Pebblize.ofx.bundle;$PWD/$build/win64/ofx/Pebblize.ofx.bundle"
 cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" \
-  "-DPEBBLIZE_WEB_PAGE=$PWD/$build/native/web" "-DPEBBLIZE_OBS_PLUGIN=$PWD/$build/win64/obs/obs-pebblize.dll" >/dev/null
+  "-DPEBBLIZE_WEB_PAGE=$PWD/$build/native/web" "-DPEBBLIZE_OBS_PLUGIN=$PWD/$build/win64/obs/obs-pebblize.dll" \
+  "-DPEBBLIZE_MLT_MODULE=$PWD/$build/win64/mlt/libmltpebblize.dll" "-DPEBBLIZE_FREI0R_PLUGIN=$PWD/$build/win64/frei0r/pebblize.dll" >/dev/null
 cmake --build "$build/module" -j "$jobs"
 ctest --test-dir "$build/module" --output-on-failure -j "$jobs"

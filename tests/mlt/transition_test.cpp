@@ -4,53 +4,22 @@
 // rules.
 #include <framework/mlt.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/progress.h"
-#include "module_repository.h"
 #include "tests/support/expected_pattern.h"
-#include "tests/support/test_paths.h"
+#include "tests/support/progress_beyond_range.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The paths on the command line: the built module, the built frei0r plug-in, and the
-// folder of the system's MLT modules.
-const std::string& modulePathArg() { return testPath(0); }
-const std::string& frei0rPluginArg() { return testPath(1); }
-const std::string& systemModulesArg() { return testPath(2); }
 
 constexpr int kLastFrame = 20;  // 21 frames: the automatic progress is position / 21
 constexpr char kVaColour[] = "0x2080c0a0";
 constexpr char kVbColour[] = "0xd04010e0";
-
-// MLT started once with a repository of links to the system's modules and the built one.
-class MltWithTheModule : public testing::Environment {
-public:
-    void SetUp() override {
-        repository_ = fs::temp_directory_path() / ("pebblize-mlt-repository-" + std::to_string(getpid()));
-        linkModuleRepository(repository_, systemModulesArg(), modulePathArg());
-        setenv("FREI0R_PATH", fs::absolute(frei0rPluginArg()).parent_path().c_str(), 1);
-        ASSERT_NE(mlt_factory_init(repository_.c_str()), nullptr);
-    }
-    void TearDown() override {
-        mlt_factory_close();
-        fs::remove_all(repository_);
-    }
-
-private:
-    fs::path repository_;
-};
-
-const testing::Environment* const kMlt = testing::AddGlobalTestEnvironment(new MltWithTheModule);
 
 struct Image {
     int width = 0, height = 0;
@@ -150,8 +119,10 @@ mlt_producer pictureClip(mlt_profile profile, PictureLayout layout, int seed) {
     mlt_properties_set_int(properties, "length", 1000);
     mlt_properties_set_int(properties, "out", 999);
     if (layout == PictureLayout::Rgb) {
-        // MLT's converter, as MLT's loader attaches it to every producer it makes.
+        // MLT's converter, as MLT's loader attaches it to every producer it makes:
+        // libav's where MLT has it, else its own.
         mlt_filter converter = mlt_factory_filter(profile, "avcolour_space", nullptr);
+        if (!converter) converter = mlt_factory_filter(profile, "imageconvert", nullptr);
         mlt_producer_attach(producer, converter);
         mlt_filter_close(converter);
     }
@@ -380,16 +351,56 @@ TEST(MltTransition, KeyframedProgressOverridesThePlaceInTheTransition) {
     }
 }
 
+TEST(MltTransition, ProgressAndThreadsOutsideTheirRangesAreTakenIntoThem) {
+    // A progress a user can type outside 0 to 1 shows one clip whole, as keyframes do.
+    std::vector<std::pair<std::string, char>> progress;
+    for (const auto& c : kProgressBeyondRange) progress.emplace_back(c.value, c.shows);
+    progress.emplace_back("0=0;20=inf", 'b');
+    for (const auto& [value, shows] : progress) {
+        Scene scene(12, 7, true, "pebblize", {{"progress", value}});
+        for (mlt_image_format format : kFormats) {
+            const Image whole = scene.source(shows == 'a' ? 0 : 1, format);
+            EXPECT_TRUE(scene.render(kLastFrame, format).bytes == whole.bytes) << "progress=" << value << ", "
+                                                                            << caseName(format, 12, 7, kLastFrame);
+        }
+    }
+    // Slices outside 0 to 256 are taken to the nearer end: the same bytes as one slice.
+    Scene oneSlice(47, 31, true, "pebblize", {});
+    for (const char* threads : {"-1", "-2147483648", "300", "2147483647"}) {
+        Scene scene(47, 31, true, "pebblize", {{"threads", threads}});
+        for (mlt_image_format format : kFormats) {
+            EXPECT_TRUE(scene.render(10, format).bytes == oneSlice.render(10, format).bytes)
+                << "threads=" << threads << ", " << caseName(format, 47, 31, 10);
+        }
+    }
+}
+
+// The frei0r plug-in through MLT's frei0r module, beside the native transition in the
+// same place, at steps, outside 0 to 1 and with its pebble size.
 TEST(MltTransition, RgbaEqualsTheFrei0rPluginInTheSamePlace) {
-    for (const char* progress : {"0.35", "0.7", "0.95"}) {
-        Scene native(47, 31, true, "pebblize", {{"progress", progress}});
-        Scene frei0r(47, 31, true, "frei0r.pebblize", {{"progress", progress}});
+    const struct { const char* progress; const char* frei0rCell; const char* cell; } cases[] = {
+        {"0.35", "0", "1"}, {"0.7", "0", "1"}, {"0.95", "0", "1"}, {"0.5", "0.111", "8"}, {"0.5", "1", "64"},
+        {"1e30", "0", "1"}, {"-inf", "0", "1"}, {"nan", "0", "1"}};
+    for (const auto& c : cases) {
+        Scene native(47, 31, true, "pebblize", {{"progress", c.progress}, {"cell", c.cell}});
+        Scene frei0r(47, 31, true, "frei0r.pebblize", {{"progress", c.progress}, {"cell size", c.frei0rCell}});
         for (int position : {3, 12}) {
             const Image mine = native.render(position, mlt_image_rgba), theirs = frei0r.render(position, mlt_image_rgba);
             ASSERT_FALSE(theirs.bytes.empty()) << "frei0r.pebblize did not render";
-            EXPECT_TRUE(mine.bytes == theirs.bytes) << "progress " << progress << ", position " << position;
+            EXPECT_TRUE(mine.bytes == theirs.bytes)
+                << "progress " << c.progress << ", cell size " << c.frei0rCell << ", position " << position;
         }
     }
+}
+
+// Whether this MLT has libav's converter, the only one of MLT's that makes yuv420p
+// from rgb (an MLT built without libav, as the Windows test host is, has not).
+bool libavConverts() {
+    mlt_profile profile = mlt_profile_init(nullptr);
+    mlt_filter converter = mlt_factory_filter(profile, "avcolour_space", nullptr);
+    mlt_filter_close(converter);
+    mlt_profile_close(profile);
+    return converter != nullptr;
 }
 
 TEST(MltTransition, Yuv420pAtOddSizesTakesEachLayoutsChromaWhole) {
@@ -398,8 +409,10 @@ TEST(MltTransition, Yuv420pAtOddSizesTakesEachLayoutsChromaWhole) {
         {PictureLayout::Rgb, "rgb through MLT's converter"},
         {PictureLayout::Yuv420pRoundedUp, "libav's planes"},
         {PictureLayout::Yuv420pWholeBlocks, "whole blocks in w x h x 3 / 2 bytes"}};
+    const bool fromRgb = libavConverts();
     for (const auto& size : sizes) {
         for (const auto& layout : layouts) {
+            if (layout.layout == PictureLayout::Rgb && !fromRgb) continue;
             Scene scene(size.width, size.height, true, "pebblize", {}, layout.layout);
             const Image a = scene.source(0, mlt_image_yuv420p), b = scene.source(1, mlt_image_yuv420p);
             ASSERT_FALSE(a.bytes.empty());

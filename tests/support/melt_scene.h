@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "progress_beyond_range.h"
 #include "tools/imaging/picture.h"
 
 // What the tests that run melt share: two colour clips, a small progressive profile,
@@ -12,16 +13,6 @@
 
 inline constexpr uint8_t kMeltVaColour[3] = {0x20, 0x80, 0xC0};  // red, green, blue
 inline constexpr uint8_t kMeltVbColour[3] = {0xD0, 0x40, 0x10};
-
-// Progress values a user can type that lie outside 0 to 1, and the clip each shows whole.
-struct ProgressBeyondRange {
-    const char* value;
-    char shows;
-};
-inline constexpr ProgressBeyondRange kProgressBeyondRange[] = {
-    {"1e30", 'b'}, {"inf", 'b'}, {"1e400", 'b'}, {"3e8", 'b'}, {"2.2e8", 'b'},
-    {"-3e8", 'a'}, {"-2.2e8", 'a'}, {"-inf", 'a'}, {"nan", 'a'},
-};
 
 // The colour producer's resource for an opaque clip of this colour.
 std::string colourClip(const uint8_t (&rgb)[3]);
