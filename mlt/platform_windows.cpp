@@ -1,7 +1,9 @@
 // On Windows the MLT library is named by the compiler that built it: libmlt-7.dll by
 // MinGW (Shotcut, MSYS2), mlt-7.dll by MSVC. The module imports MLT's functions
 // delay-loaded and binds them all, when MLT registers it, to whichever of the two is
-// already in the process, so that one file serves every Windows build of MLT.
+// already in the process, so that one file serves every Windows build of MLT. An MSVC
+// build of MLT runs on another C runtime than the module's: the module frees nothing
+// that MLT allocated, and what it hands MLT to free comes from MLT's own pool.
 #include <windows.h>
 
 #include <delayimp.h>
