@@ -18,7 +18,6 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../../.." && pwd)
-cache=$(mkdir -p "$1" && cd "$1" && pwd)
 sources=${PEBBLIZE_SHARED_SOURCES:-$project/../shared/sources}
 mlt_release=$sources/mlt-7.38.0.tar.xz
 if [[ ! -f $mlt_release ]]; then
@@ -26,20 +25,10 @@ if [[ ! -f $mlt_release ]]; then
     "(set PEBBLIZE_SHARED_SOURCES to the folder that holds it)" >&2
   exit 1
 fi
-
-stamp=$(cat "$here/build.sh" "$here"/stand-ins/* "$mlt_release" "$project/cmake/x86_64-w64-mingw32.cmake" \
-  "$project/cmake/mingw-w64.cmake" | sha256sum | cut -d' ' -f1)
-if [[ -f $cache/stamp && $(cat "$cache/stamp") == "$stamp" ]]; then
-  exit 0
-fi
-echo "windows-host: building MLT 7.38 for Windows in $cache"
-rm -rf "${cache:?}"/*
-jobs=$(nproc)
-work=$cache/work prefix=$cache/work/prefix
-mkdir -p "$work/src" "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/lib/cmake/dlfcn-win32"
-log=$work/build.log
-# The last lines of the log if any step fails.
-trap '[[ $? -ne 0 ]] && tail -40 "$log" >&2' EXIT
+source "$project/tests/support/cached_host.sh" "$1" "MLT 7.38 for Windows" "$here/build.sh" "$here"/stand-ins/* \
+  "$mlt_release" "$project/cmake/x86_64-w64-mingw32.cmake" "$project/cmake/mingw-w64.cmake" \
+  "$project/tests/support/cached_host.sh"
+mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/lib/cmake/dlfcn-win32"
 
 cd "$work/src"
 apt-get source -qq libxml2 >>"$log" 2>&1
@@ -118,5 +107,4 @@ build_mlt() {
 build_mlt shotcut ON
 build_mlt kdenlive OFF -DCMAKE_USER_MAKE_RULES_OVERRIDE="$work/msvc-names.cmake"
 
-rm -rf "$work"
-echo "$stamp" >"$cache/stamp"
+cached_host_done

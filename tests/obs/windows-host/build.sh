@@ -12,21 +12,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../../.." && pwd)
-cache=$(mkdir -p "$1" && cd "$1" && pwd)
-
-stamp=$(cat "$here/build.sh" "$here"/patches/*.patch "$project/cmake/x86_64-w64-mingw32.cmake" \
-  "$project/cmake/mingw-w64.cmake" | sha256sum | cut -d' ' -f1)
-if [[ -f $cache/stamp && $(cat "$cache/stamp") == "$stamp" ]]; then
-  exit 0
-fi
-echo "windows-host: building libobs 29 for Windows in $cache"
-rm -rf "$cache"/*
-jobs=$(nproc)
-work=$cache/work prefix=$cache/work/prefix
-mkdir -p "$work/src" "$prefix"
-log=$work/build.log
-# The last lines of the log if any step fails.
-trap '[[ $? -ne 0 ]] && tail -40 "$log" >&2' EXIT
+source "$project/tests/support/cached_host.sh" "$1" "libobs 29 for Windows" "$here/build.sh" "$here"/patches/*.patch \
+  "$project/cmake/x86_64-w64-mingw32.cmake" "$project/cmake/mingw-w64.cmake" "$project/tests/support/cached_host.sh"
 
 cd "$work/src"
 apt-get source -qq obs-studio ffmpeg jansson >>"$log" 2>&1
@@ -70,5 +57,4 @@ cmake --build "$work/obs" -j "$jobs" --target libobs-opengl libobs-d3d11 image-s
 cp -r "$work/obs/rundir/Release/." "$cache/"
 cp "$prefix"/bin/*.dll /usr/x86_64-w64-mingw32/lib/zlib1.dll "$cache/bin/64bit/"
 mkdir -p "$cache/lib" && cp "$work/obs/libobs/obs.dll.a" "$cache/lib/"
-rm -rf "$work"
-echo "$stamp" >"$cache/stamp"
+cached_host_done
