@@ -25,6 +25,14 @@ namespace fs = std::filesystem;
 // On the command line: the packages' folder, the folder they are unpacked into (a
 // folder a package), melt, and the system's MLT module and data folders.
 const std::string& packagesArg() { return testPath(0); }
+// A package's file: the machine's architecture, or all where it holds no binary.
+fs::path packageFile(const std::string& package) {
+    for (const char* architecture : {"amd64", "all"}) {
+        const fs::path deb = fs::path(packagesArg()) / (package + "_2.0_" + architecture + ".deb");
+        if (fs::exists(deb)) return deb;
+    }
+    return fs::path(packagesArg()) / (package + "_2.0_amd64.deb");
+}
 fs::path unpacked(const std::string& package) { return fs::path(testPath(1)) / package; }
 const std::string& meltArg() { return testPath(2); }
 const std::string& systemModulesArg() { return testPath(3); }
@@ -133,9 +141,10 @@ TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
         {"pebblize-mlt", {"libmlt7"}, {"libobs"}},
         {"pebblize-obs", {"libobs0"}, {"libmlt"}},
         {"pebblize-ofx", {}, {"libmlt", "libobs"}},
+        {"pebblize-web", {}, {"lib"}},  // the page's files alone
     };
     for (const auto& p : packages) {
-        const fs::path deb = fs::path(packagesArg()) / (std::string(p.package) + "_2.0_amd64.deb");
+        const fs::path deb = packageFile(p.package);
         const fs::path log = work_ / "depends.log";
         ASSERT_EQ(runProgram({"dpkg-deb", "-f", deb.string(), "Depends"}, log), 0) << contentsOf(log);
         const std::string depends = contentsOf(log);
@@ -147,8 +156,8 @@ TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
 // Removing a package leaves nothing behind: no maintainer script keeps it in dpkg's
 // "rc" state waiting for a purge, and it has no configuration files to keep.
 TEST_F(DebPackages, RemovalLeavesNothingBehind) {
-    for (const char* package : {"pebblize-frei0r", "pebblize-mlt", "pebblize-obs", "pebblize-ofx"}) {
-        const fs::path deb = fs::path(packagesArg()) / (std::string(package) + "_2.0_amd64.deb");
+    for (const char* package : {"pebblize-frei0r", "pebblize-mlt", "pebblize-obs", "pebblize-ofx", "pebblize-web"}) {
+        const fs::path deb = packageFile(package);
         const fs::path log = work_ / "control.log";
         ASSERT_EQ(runProgram({"sh", "-c", "dpkg-deb --ctrl-tarfile '" + deb.string() + "' | tar t"}, log), 0) << contentsOf(log);
         std::string members = contentsOf(log);

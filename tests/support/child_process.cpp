@@ -9,7 +9,8 @@
 
 extern char** environ;
 
-int runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& logPath) {
+int runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& logPath,
+               const std::filesystem::path& workingFolder) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -17,6 +18,7 @@ int runProgram(const std::vector<std::string>& arguments, const std::filesystem:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t child;
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
