@@ -12,6 +12,7 @@ packages=(
   libz-mingw-w64-dev                # ... and libobs for Windows, its test host, built from Debian's source packages
   glslang-tools                     # ... and the HLSL that libobs's Direct3D 11 renderer writes of its effect
   wine wine32:i386 wine64           # runs the 32-bit Windows module, the Win64 binary and their tests
+  nsis                              # the setup for 64-bit Windows
   ffmpeg                            # the demo's animated GIF, and reading what the guides' melt commands write
   frei0r-plugins-dev                # frei0r.h, for the Linux editors' plug-in
   melt frei0r-plugins               # the real frei0r host for the end-to-end test, and a peer effect to compare

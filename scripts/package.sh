@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the releases: the Debian package for Linux editors and OpenFX hosts and the
-# zip for Windows hosts, from builds of their own flavours, and prints where they are.
+# Makes the releases: the Debian packages for Linux hosts, and the zip and the setup for
+# Windows hosts, from builds of their own flavours, and prints where they are.
 # Usage: scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,4 +20,4 @@ cmake -S . -B build/module -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "
   "-DPEBBLIZE_MLT_MODULE=$PWD/build/win64/mlt/libmltpebblize.dll" "-DPEBBLIZE_FREI0R_PLUGIN=$PWD/build/win64/frei0r/pebblize.dll" >/dev/null
 cmake --build build/module -j "$jobs" >/dev/null
 (cd build/module && cpack >/dev/null)
-ls -1 "$PWD"/build/native/packages/*.deb "$PWD"/build/module/packages/*.zip
+ls -1 "$PWD"/build/native/packages/*.deb "$PWD"/build/module/packages/*.zip "$PWD"/build/module/packages/*-setup.exe

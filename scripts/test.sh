@@ -36,7 +36,9 @@ ctest --test-dir "$build/fuzz" --output-on-failure
 # plug-ins with their tests (in libobs 29 for Windows, built once from Debian's source
 # packages, and in MLT 7.38 for Windows, built once from its release and Debian's
 # libxml2), then the module and everything that ships for 32-bit Windows, and its zip
-# (which carries the bundle with its Linux and Win64 binaries and the Win64 plug-ins).
+# (which carries the bundle with its Linux and Win64 binaries and the Win64 plug-ins) and
+# its setup, tried in a Wine prefix of its own with the hosts' plug-ins loaded from
+# where it puts them.
 # The tests run under Wine, in a prefix of this build's own, set up once before the
 # tests start.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -53,6 +55,7 @@ ctest --test-dir "$build/win64" --output-on-failure -j "$jobs"
 bundles="$PWD/$build/native/ofx/Pebblize.ofx.bundle;$PWD/$build/win64/ofx/Pebblize.ofx.bundle"
 cmake -S . -B "$build/module" -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" \
   "-DPEBBLIZE_WEB_PAGE=$PWD/$build/native/web" "-DPEBBLIZE_OBS_PLUGIN=$PWD/$build/win64/obs/obs-pebblize.dll" \
-  "-DPEBBLIZE_MLT_MODULE=$PWD/$build/win64/mlt/libmltpebblize.dll" "-DPEBBLIZE_FREI0R_PLUGIN=$PWD/$build/win64/frei0r/pebblize.dll" >/dev/null
+  "-DPEBBLIZE_MLT_MODULE=$PWD/$build/win64/mlt/libmltpebblize.dll" "-DPEBBLIZE_FREI0R_PLUGIN=$PWD/$build/win64/frei0r/pebblize.dll" \
+  "-DPEBBLIZE_WIN64_TESTS=$PWD/$build/win64/tests" "-DPEBBLIZE_OBS_WINDOWS_HOST=$obs_host" "-DPEBBLIZE_MLT_WINDOWS_HOST=$mlt_host" >/dev/null
 cmake --build "$build/module" -j "$jobs"
 ctest --test-dir "$build/module" --output-on-failure -j "$jobs"

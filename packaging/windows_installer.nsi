@@ -1,0 +1,414 @@
+; Pebblize's setup for 64-bit Windows: Pebblize itself (the module, vfxhost, the page,
+; the guides) into Program Files\Pebblize, and each host's plug-in where that host reads
+; it, a component for each host found on the machine. Everything it makes, files,
+; folders and registry keys, it writes down as it makes it; its uninstaller, and a
+; later setup before it installs again, take away what is written down and nothing
+; else, so that a host's own folders, and shared folders that were there before, stay.
+;
+;     makensis -DVERSION=2.0 -DLAYOUT=installer_layout.nsh -DOUTFILE=setup.exe windows_installer.nsi
+;
+; LAYOUT, made by the build from the layout of each host's files, defines the
+; macros PebblizeFiles, ObsInstallFolderFiles, ObsPluginFolderFiles, OfxFiles,
+; ShotcutFiles and KdenliveFiles, each taking the folder its files go under.
+;
+; Silently: setup.exe /S [/COMPONENTS=obs,openfx,shotcut,kdenlive | /COMPONENTS=none]
+; installs Pebblize and the plug-ins of the hosts named (of those found), or, without
+; /COMPONENTS, of every host found. The uninstaller takes /S too.
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+; The same bytes from the same files.
+SetDateSave off
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include WordFunc.nsh
+!include Sections.nsh
+!include x64.nsh
+
+!define PRODUCT "Pebblize"
+!define PUBLISHER "Pebblize Team"
+!define APP_KEY "Software\Pebblize"
+; What the setup made, one value a thing, numbered in the order it made them.
+!define MADE_KEY "Software\Pebblize\Made"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pebblize"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+InstallDirRegKey HKLM "${APP_KEY}" "InstallDir"
+RequestExecutionLevel admin
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey "ProductName" "${PRODUCT}"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "GNU LGPL 2.1 or later"
+
+!define MUI_COMPONENTSPAGE_SMALLDESC
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+Var Made        ; how many things this setup has written down so far
+Var MadeBytes   ; the bytes of the files among them
+Var ObsDir      ; OBS Studio's install folder, where one was found
+Var ObsMajor    ; its major version, 0 where it does not say
+Var ShotcutDir
+Var KdenliveDir
+
+;--------------------------------
+; Writing down and taking away
+
+; Writes down a thing the setup made: KIND F (a file) or D (a folder).
+!macro WriteDown KIND PATH
+  IntOp $Made $Made + 1
+  WriteRegStr HKLM "${MADE_KEY}" "$Made" "${KIND}${PATH}"
+!macroend
+
+; Makes the folder $R0 and every folder above it that is missing, writing down each
+; one made, the outermost first.
+Function MakeFolder
+  ${IfNot} ${FileExists} "$R0\*.*"
+    Push $R0
+    ${GetParent} "$R0" $R0
+    Call MakeFolder
+    Pop $R0
+    CreateDirectory "$R0"
+    !insertmacro WriteDown D "$R0"
+  ${EndIf}
+FunctionEnd
+
+; One file into FOLDER, from the build's SOURCE, named NAME there.
+!macro PebblizeFile FOLDER SOURCE NAME
+  StrCpy $R0 "${FOLDER}"
+  Call MakeFolder
+  SetOutPath "${FOLDER}"
+  File "${SOURCE}"
+  !insertmacro WriteDown F "${FOLDER}\${NAME}"
+  FileOpen $R1 "${FOLDER}\${NAME}" r
+  FileSeek $R1 0 END $R2
+  FileClose $R1
+  IntOp $MadeBytes $MadeBytes + $R2
+!macroend
+
+!include "${LAYOUT}"
+
+; Takes away what a setup wrote down, the last made first: each file, and each folder
+; it made where the folder is empty by then. The record goes with it.
+!macro TakeAwayWhatWasMade PREFIX
+Function ${PREFIX}TakeAwayWhatWasMade
+  ReadRegStr $R0 HKLM "${MADE_KEY}" "Count"
+  ${If} $R0 == ""
+    StrCpy $R0 0
+  ${EndIf}
+  ${DoWhile} $R0 > 0
+    ReadRegStr $R1 HKLM "${MADE_KEY}" "$R0"
+    StrCpy $R2 $R1 1
+    StrCpy $R1 $R1 "" 1
+    ${If} $R2 == "F"
+      Delete "$R1"
+    ${ElseIf} $R2 == "D"
+      RMDir "$R1"
+    ${EndIf}
+    IntOp $R0 $R0 - 1
+  ${Loop}
+  DeleteRegKey HKLM "${MADE_KEY}"
+FunctionEnd
+!macroend
+!insertmacro TakeAwayWhatWasMade ""
+!insertmacro TakeAwayWhatWasMade "un."
+
+;--------------------------------
+; The hosts
+
+!define TrimQuotes "!insertmacro TrimQuotes"
+!macro TrimQuotes RESULT STRING
+  StrCpy ${RESULT} "${STRING}"
+  StrCpy $R9 ${RESULT} 1
+  ${If} $R9 == '"'
+    StrCpy ${RESULT} ${RESULT} "" 1
+  ${EndIf}
+  StrCpy $R9 ${RESULT} 1 -1
+  ${If} $R9 == '"'
+    StrCpy ${RESULT} ${RESULT} -1
+  ${EndIf}
+!macroend
+
+; The folder a registry value names, its trailing separator and quotes taken off.
+!macro FolderFromRegistry RESULT KEY VALUE
+  ReadRegStr ${RESULT} HKLM "${KEY}" "${VALUE}"
+  ${If} ${RESULT} == ""
+    SetRegView 32
+    ReadRegStr ${RESULT} HKLM "${KEY}" "${VALUE}"
+    SetRegView 64
+  ${EndIf}
+  ${TrimQuotes} ${RESULT} ${RESULT}
+  StrCpy $R9 ${RESULT} 1 -1
+  ${If} $R9 == "\"
+    StrCpy ${RESULT} ${RESULT} -1
+  ${EndIf}
+!macroend
+
+; OBS Studio: its setup names its folder (the key's default value) and, in its
+; uninstall entry, its version.
+Function FindObs
+  !insertmacro FolderFromRegistry $ObsDir "Software\OBS Studio" ""
+  ${IfNot} ${FileExists} "$ObsDir\bin\64bit\*.*"
+    StrCpy $ObsDir ""
+  ${EndIf}
+  !insertmacro FolderFromRegistry $R0 "Software\Microsoft\Windows\CurrentVersion\Uninstall\OBS Studio" "DisplayVersion"
+  ${WordFind} "$R0" "." "+1" $ObsMajor
+  IntOp $ObsMajor $ObsMajor + 0
+FunctionEnd
+
+; Shotcut and Kdenlive: the folder their setups name in their uninstall entries,
+; else their default folder; each where it holds the editor and MLT's modules.
+Function FindEditors
+  !insertmacro FolderFromRegistry $ShotcutDir "Software\Microsoft\Windows\CurrentVersion\Uninstall\Shotcut_is1" "InstallLocation"
+  ${If} $ShotcutDir == ""
+    StrCpy $ShotcutDir "$PROGRAMFILES64\Shotcut"
+  ${EndIf}
+  ${IfNot} ${FileExists} "$ShotcutDir\shotcut.exe"
+  ${OrIfNot} ${FileExists} "$ShotcutDir\lib\mlt\*.*"
+    StrCpy $ShotcutDir ""
+  ${EndIf}
+  !insertmacro FolderFromRegistry $KdenliveDir "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kdenlive" "InstallLocation"
+  ${If} $KdenliveDir == ""
+    !insertmacro FolderFromRegistry $R0 "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kdenlive" "UninstallString"
+    ${If} $R0 != ""
+      ${GetParent} "$R0" $KdenliveDir
+    ${EndIf}
+  ${EndIf}
+  ${If} $KdenliveDir == ""
+    StrCpy $KdenliveDir "$PROGRAMFILES64\kdenlive"
+  ${EndIf}
+  ${IfNot} ${FileExists} "$KdenliveDir\bin\kdenlive.exe"
+  ${OrIfNot} ${FileExists} "$KdenliveDir\lib\mlt\*.*"
+    StrCpy $KdenliveDir ""
+  ${EndIf}
+FunctionEnd
+
+;--------------------------------
+; The components
+
+Section "Pebblize" SecPebblize
+  SectionIn RO
+  Call CheckHostFoldersWritable
+  ; An earlier setup's files go first, so that an upgrade leaves nothing of the old.
+  Call TakeAwayWhatWasMade
+  StrCpy $Made 0
+  StrCpy $MadeBytes 0
+  StrCpy $R0 "$INSTDIR"
+  Call MakeFolder
+  !insertmacro PebblizeFiles "$INSTDIR"
+  SetOutPath "$INSTDIR"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  !insertmacro WriteDown F "$INSTDIR\uninstall.exe"
+  ; The shortcut's working folder is the output folder.
+  SetShellVarContext all
+  SetOutPath "$INSTDIR\web"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\web\index.html" "" "" 0 SW_SHOWNORMAL "" \
+    "Try Pebblize on your own pictures"
+  !insertmacro WriteDown F "$SMPROGRAMS\${PRODUCT}.lnk"
+SectionEnd
+
+Section "OBS Studio" SecObs
+  SetShellVarContext all
+  ${If} $ObsMajor >= 30
+    !insertmacro ObsPluginFolderFiles "$APPDATA"
+  ${Else}
+    !insertmacro ObsInstallFolderFiles "$ObsDir"
+  ${EndIf}
+SectionEnd
+
+Section "OpenFX hosts" SecOfx
+  !insertmacro OfxFiles "$COMMONFILES64\OFX\Plugins"
+SectionEnd
+
+Section "Shotcut" SecShotcut
+  !insertmacro ShotcutFiles "$ShotcutDir"
+SectionEnd
+
+Section "Kdenlive" SecKdenlive
+  !insertmacro KdenliveFiles "$KdenliveDir"
+SectionEnd
+
+Section "-Record"
+  WriteRegStr HKLM "${MADE_KEY}" "Count" "$Made"
+  WriteRegStr HKLM "${APP_KEY}" "InstallDir" "$INSTDIR"
+  WriteRegStr HKLM "${APP_KEY}" "Version" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  IntOp $R0 $MadeBytes / 1024
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $R0
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecPebblize} "The module, vfxhost, a page to try the transition, the guides."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecObs} "The scene transition, into OBS Studio's plug-in folder."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecOfx} "The OpenFX bundle, into Common Files\OFX\Plugins."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecShotcut} "The transition and its frei0r form, into Shotcut's folder."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecKdenlive} "The composition and its frei0r form, into Kdenlive's folder."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+;--------------------------------
+; Before anything is written
+
+; A host that was not found is shown, not chosen and not choosable.
+!macro NotFound SECTION NAME
+  !insertmacro UnselectSection ${SECTION}
+  !insertmacro SetSectionFlag ${SECTION} ${SF_RO}
+  SectionSetText ${SECTION} "${NAME} (not found)"
+!macroend
+
+; Takes the next word of the comma-separated list in $R1 into $R2.
+Function NextWord
+  StrCpy $R2 ""
+  ${Do}
+    StrCpy $R3 $R1 1
+    StrCpy $R1 $R1 "" 1
+    ${If} $R3 == ","
+    ${OrIf} $R3 == ""
+      ${Break}
+    ${EndIf}
+    StrCpy $R2 "$R2$R3"
+  ${Loop}
+FunctionEnd
+
+; A host named by /COMPONENTS=: chosen where it was found, else the setup stops.
+!macro ChooseFromCommandLine SECTION NAME
+  ${If} ${SectionIsReadOnly} ${SECTION}
+    MessageBox MB_OK|MB_ICONSTOP "/COMPONENTS= names ${NAME}, which was not found on this computer." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  !insertmacro SelectSection ${SECTION}
+!macroend
+
+; /COMPONENTS=obs,openfx,shotcut,kdenlive (or none): the hosts chosen instead of
+; every host found.
+Function ChooseComponents
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} "$R0" "/COMPONENTS=" $R1
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  !insertmacro UnselectSection ${SecObs}
+  !insertmacro UnselectSection ${SecOfx}
+  !insertmacro UnselectSection ${SecShotcut}
+  !insertmacro UnselectSection ${SecKdenlive}
+  ${Do}
+    Call NextWord
+    ${Select} $R2
+    ${Case} "obs"
+      !insertmacro ChooseFromCommandLine ${SecObs} "OBS Studio"
+    ${Case} "openfx"
+      !insertmacro ChooseFromCommandLine ${SecOfx} "OpenFX hosts"
+    ${Case} "shotcut"
+      !insertmacro ChooseFromCommandLine ${SecShotcut} "Shotcut"
+    ${Case} "kdenlive"
+      !insertmacro ChooseFromCommandLine ${SecKdenlive} "Kdenlive"
+    ${Case2} "none" ""
+    ${CaseElse}
+      MessageBox MB_OK|MB_ICONSTOP "/COMPONENTS= names $\"$R2$\": the components are obs, openfx, shotcut, kdenlive, or none." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndSelect}
+  ${LoopUntil} $R1 == ""
+FunctionEnd
+
+Function .onInit
+  ${IfNot} ${RunningX64}
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is for 64-bit Windows; this Windows is 32-bit." /SD IDOK
+    SetErrorLevel 1
+    Quit
+  ${EndIf}
+  UserInfo::GetAccountType
+  Pop $R0
+  ${If} $R0 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT}'s setup installs for every user of this computer: run it as an administrator." /SD IDOK
+    SetErrorLevel 1
+    Quit
+  ${EndIf}
+  SetRegView 64
+  SetShellVarContext all
+  Call FindObs
+  Call FindEditors
+  ${If} $ObsDir == ""
+    !insertmacro NotFound ${SecObs} "OBS Studio"
+  ${EndIf}
+  ${IfNot} ${FileExists} "$COMMONFILES64\OFX\Plugins\*.*"
+    !insertmacro NotFound ${SecOfx} "OpenFX hosts"
+  ${EndIf}
+  ${If} $ShotcutDir == ""
+    !insertmacro NotFound ${SecShotcut} "Shotcut"
+  ${EndIf}
+  ${If} $KdenliveDir == ""
+    !insertmacro NotFound ${SecKdenlive} "Kdenlive"
+  ${EndIf}
+  Call ChooseComponents
+FunctionEnd
+
+; Each chosen host's folder takes a file, or nothing is installed at all.
+!macro CheckWritable SECTION FOLDER
+  ${If} ${SectionIsSelected} ${SECTION}
+    ClearErrors
+    FileOpen $R0 "${FOLDER}\pebblize-setup.tmp" w
+    ${If} ${Errors}
+      MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} cannot write into ${FOLDER}. Nothing was installed." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+    FileClose $R0
+    Delete "${FOLDER}\pebblize-setup.tmp"
+  ${EndIf}
+!macroend
+
+Function CheckHostFoldersWritable
+  ${If} $ObsMajor >= 30
+    !insertmacro CheckWritable ${SecObs} "$APPDATA"
+  ${Else}
+    !insertmacro CheckWritable ${SecObs} "$ObsDir\obs-plugins\64bit"
+  ${EndIf}
+  !insertmacro CheckWritable ${SecOfx} "$COMMONFILES64\OFX\Plugins"
+  !insertmacro CheckWritable ${SecShotcut} "$ShotcutDir\lib\mlt"
+  !insertmacro CheckWritable ${SecKdenlive} "$KdenliveDir\lib\mlt"
+FunctionEnd
+
+;--------------------------------
+; The uninstaller
+
+Function un.onInit
+  UserInfo::GetAccountType
+  Pop $R0
+  ${If} $R0 != "Admin"
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} was installed for every user of this computer: remove it as an administrator." /SD IDOK
+    SetErrorLevel 1
+    Quit
+  ${EndIf}
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+Section "Uninstall"
+  Call un.TakeAwayWhatWasMade
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey HKLM "${APP_KEY}"
+SectionEnd
