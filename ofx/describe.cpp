@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ofx/ofx_names.h"
+#include "opencl_api.h"
 #include "render/reveal_matrix.h"
 #include "suites.h"
 
@@ -80,6 +81,12 @@ Status describe(ImageEffectHandle descriptor) {
     p.propSetInt(effect, prop::kSupportsMultipleClipPARs, 0, 0);
     // Each field at its own time: the Transition parameter animates over every field.
     p.propSetInt(effect, prop::kFieldRenderTwiceAlways, 0, 1);
+    // The host may hand over OpenCL buffers or images where this machine has OpenCL.
+    const char* openCLRenders = openCL() ? "true" : "false";
+    p.propSetString(effect, prop::kOpenCLRenderSupported, 0, openCLRenders);
+    p.propSetString(effect, prop::kOpenCLSupported, 0, openCLRenders);
+    // ... and OpenGL textures, in whatever context the host has current then.
+    p.propSetString(effect, prop::kOpenGLRenderSupported, 0, "true");
     return required.status;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "describe.h"
+#include "instance.h"
 #include "ofx/ofx_core.h"
 #include "ofx/ofx_names.h"
 #include "render.h"
@@ -38,7 +39,10 @@ Status mainEntry(const char* action, const void* handle, PropertySetHandle inArg
         }
     }
     if (is(action::kIsIdentity)) return isIdentity(effect, inArgs, outArgs);
-    // Instances keep nothing of their own; every other action has the host's default.
+    if (is(action::kCreateInstance)) return createInstance(effect);
+    if (is(action::kDestroyInstance)) return destroyInstance(effect);
+    if (is(action::kOpenGLContextDetached)) return openGLContextDetached(effect);
+    // Every other action has the host's default.
     return kReplyDefault;
 }
 

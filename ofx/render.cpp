@@ -7,11 +7,16 @@
 
 #include "describe.h"
 #include "image.h"
+#include "instance.h"
 #include "ofx/ofx_names.h"
+#include "opencl_render.h"
+#include "opengl_render.h"
 #include "render/progress.h"
 #include "render/region_render.h"
 #include "render/reveal_matrix.h"
+#include "render/tile_choice.h"
 #include "suites.h"
+#include "window_render.h"
 
 namespace pebblize::ofx {
 namespace {
@@ -149,6 +154,28 @@ int leftPixel(double x, double scale, double pixelAspectRatio) {
 }
 int topPixelRow(double y, double scale) { return static_cast<int>(std::ceil(y * scale - 1e-9)) - 1; }
 
+// Where this render's images are: on a device where the host enabled its render.
+ImageMemory memoryOf(PropertySetHandle inArgs) {
+    const PropertySuiteV1& p = *suites().property;
+    int enabled = 0;
+    if (p.propGetInt(inArgs, prop::kOpenCLEnabled, 0, &enabled) == kOK && enabled) return ImageMemory::OpenCL;
+    if (p.propGetInt(inArgs, prop::kOpenGLEnabled, 0, &enabled) == kOK && enabled) return ImageMemory::OpenGL;
+    return ImageMemory::Host;
+}
+
+// The window in memory, over the host's threads where it has them.
+Status renderOnCpu(const WindowRender& window, float progress) {
+    const ClipImage& output = window.output;
+    const RectI& area = window.area;
+    const SourceView fromView(window.from, output, area), toView(window.to, output, area);
+    // From the window's top row down: the next row is a row step lower in memory.
+    Frame frame{{output.at(area.x1, area.y2 - 1), fromView.top(), toView.top(), -output.rowBytes, window.width(),
+                 window.height(), window.choice.firstLine, window.choice.firstColumn, window.choice.cellSize},
+                output.pixelBytes, progress, storesOf(output)};
+    renderFrame(frame);
+    return kOK;
+}
+
 }  // namespace
 
 Status render(ImageEffectHandle effect, PropertySetHandle inArgs) {
@@ -164,10 +191,15 @@ Status render(ImageEffectHandle effect, PropertySetHandle inArgs) {
 
     float progress = 0;
     if (const Status status = progressAt(effect, time, progress); status != kOK) return status;
+    const ImageMemory memory = memoryOf(inArgs);
+    if (memory == ImageMemory::OpenGL && !s.openGL) {
+        reportError(effect, "the host asked for an OpenGL render and has no OpenGL render suite");
+        return kGPURenderFailed;
+    }
     ClipImage output, from, to;
     for (auto& [image, name] : {std::pair{&output, kClipOutput}, std::pair{&from, kClipSourceFrom},
                                 std::pair{&to, kClipSourceTo}}) {
-        if (const Status status = image->fetch(effect, name, time); status != kOK) return status;
+        if (const Status status = image->fetch(effect, name, time, memory); status != kOK) return status;
     }
     if (from.pixelBytes != output.pixelBytes || to.pixelBytes != output.pixelBytes) {
         reportError(effect, "SourceFrom, SourceTo and Output must be of one pixel depth");
@@ -187,15 +219,25 @@ Status render(ImageEffectHandle effect, PropertySetHandle inArgs) {
     }
     const int anchorLeft = leftPixel(definition.x1, scale.x, output.pixelAspectRatio);
     const int anchorTop = topPixelRow(definition.y2, scale.y);
-
-    const SourceView fromView(from, output, area), toView(to, output, area);
-    const int width = area.x2 - area.x1, height = area.y2 - area.y1;
-    // From the window's top row down: the next row is a row step lower in memory.
-    Frame frame{{output.at(area.x1, area.y2 - 1), fromView.top(), toView.top(), -output.rowBytes, width, height,
-                 anchorTop - (area.y2 - 1), area.x1 - anchorLeft, cellPixelsAt(effect, time, scale.x)},
-                output.pixelBytes, progress, storesOf(output)};
-    renderFrame(frame);
-    return kOK;
+    const WindowRender windowRender{output, from, to, area,
+                                    tileChoiceFor(progress, cellPixelsAt(effect, time, scale.x),
+                                                  int64_t{area.x1} - anchorLeft, int64_t{anchorTop} - (area.y2 - 1))};
+    // Without the instance's data, a device render's programs are its own.
+    Instance* instance = instanceOf(effect);
+    switch (memory) {
+    case ImageMemory::OpenCL: {
+        OpenCLPrograms ownPrograms;
+        return renderOpenCL(effect, inArgs, windowRender, instance ? instance->openCL : ownPrograms);
+    }
+    case ImageMemory::OpenGL: {
+        OpenGLPrograms ownPrograms;
+        const Status status = renderOpenGL(effect, windowRender, instance ? instance->openGL : ownPrograms);
+        if (!instance) ownPrograms.releaseCurrent();
+        return status;
+    }
+    case ImageMemory::Host: break;
+    }
+    return renderOnCpu(windowRender, progress);
 }
 
 Status isIdentity(ImageEffectHandle effect, PropertySetHandle inArgs, PropertySetHandle outArgs) {

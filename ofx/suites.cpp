@@ -24,6 +24,7 @@ Status fetchSuites() {
     fetched.parameter = fetch<ParameterSuiteV1>(kParameterSuiteName);
     fetched.multiThread = fetch<MultiThreadSuiteV1>(kMultiThreadSuiteName);
     fetched.message = fetch<MessageSuiteV1>(kMessageSuiteName);
+    fetched.openGL = fetch<OpenGLRenderSuiteV1>(kOpenGLRenderSuiteName);
     return fetched.property && fetched.effect && fetched.parameter ? kOK : kErrMissingHostFeature;
 }
 

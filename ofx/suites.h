@@ -12,6 +12,7 @@ struct Suites {
     const ParameterSuiteV1* parameter = nullptr;
     const MultiThreadSuiteV1* multiThread = nullptr;  // may be missing: render on the calling thread
     const MessageSuiteV1* message = nullptr;          // may be missing: failures go unexplained
+    const OpenGLRenderSuiteV1* openGL = nullptr;      // may be missing: no renders on OpenGL textures
 };
 
 // Set by setHost, filled at the load action; the same for every instance.

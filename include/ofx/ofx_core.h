@@ -15,6 +15,8 @@ inline constexpr Status kErrMissingHostFeature = 4;  // the host lacks what the 
 inline constexpr Status kErrUnsupported = 5;         // e.g. a context the plug-in does not do
 inline constexpr Status kErrMemory = 8;
 inline constexpr Status kReplyDefault = 14;          // not trapped: the host does its default
+inline constexpr Status kGPUOutOfMemory = 1001;      // the device ran out of memory: the host may free some and retry
+inline constexpr Status kGPURenderFailed = 1002;     // the device failed otherwise: the host may render on the CPU
 
 // Opaque handles: the host's objects, only ever passed back to its suites.
 struct PropertySetOpaque;
@@ -79,6 +81,11 @@ using GetPluginFunction = Plugin*(int nth);
 namespace action {
 inline constexpr char kLoad[] = "OfxActionLoad";
 inline constexpr char kDescribe[] = "OfxActionDescribe";
+inline constexpr char kCreateInstance[] = "OfxActionCreateInstance";
+inline constexpr char kDestroyInstance[] = "OfxActionDestroyInstance";
+inline constexpr char kOpenGLContextAttached[] = "OfxActionOpenGLContextAttached";
+// The standard's string for this one starts with "k", as its macro's name does.
+inline constexpr char kOpenGLContextDetached[] = "kOfxActionOpenGLContextDetached";
 inline constexpr char kDescribeInContext[] = "OfxImageEffectActionDescribeInContext";
 inline constexpr char kRender[] = "OfxImageEffectActionRender";
 inline constexpr char kIsIdentity[] = "OfxImageEffectActionIsIdentity";

@@ -25,11 +25,21 @@ inline constexpr char kRenderThreadSafety[] = "OfxImageEffectPluginRenderThreadS
 inline constexpr char kHostFrameThreading[] = "OfxImageEffectPluginPropHostFrameThreading";
 inline constexpr char kTemporalClipAccess[] = "OfxImageEffectPropTemporalClipAccess";
 inline constexpr char kContext[] = "OfxImageEffectPropContext";
+// Renders on a device, each "true" or "false" on the descriptor: OpenCL buffers, OpenCL
+// images (the standard names them so, the buffers' one "Render"), OpenGL textures.
+inline constexpr char kOpenCLRenderSupported[] = "OfxImageEffectPropOpenCLRenderSupported";
+inline constexpr char kOpenCLSupported[] = "OfxImageEffectPropOpenCLSupported";
+inline constexpr char kOpenGLRenderSupported[] = "OfxImageEffectPropOpenGLRenderSupported";
+// The instance's own data, a pointer the host keeps for it.
+inline constexpr char kInstanceData[] = "OfxPropInstanceData";
 // Action arguments.
 inline constexpr char kTime[] = "OfxPropTime";
 inline constexpr char kName[] = "OfxPropName";
 inline constexpr char kRenderWindow[] = "OfxImageEffectPropRenderWindow";  // int x 4, pixels
 inline constexpr char kRenderScale[] = "OfxImageEffectPropRenderScale";    // double x 2
+inline constexpr char kOpenCLEnabled[] = "OfxImageEffectPropOpenCLEnabled";  // int: 1, the images are OpenCL's
+inline constexpr char kOpenCLCommandQueue[] = "OfxImageEffectPropOpenCLCommandQueue";  // pointer: a cl_command_queue
+inline constexpr char kOpenGLEnabled[] = "OfxImageEffectPropOpenGLEnabled";  // int: 1, the images are textures
 // Clips and images.
 inline constexpr char kConnected[] = "OfxImageClipPropConnected";
 inline constexpr char kPixelDepth[] = "OfxImageEffectPropPixelDepth";
@@ -38,6 +48,9 @@ inline constexpr char kData[] = "OfxImagePropData";                 // pointer t
 inline constexpr char kBounds[] = "OfxImagePropBounds";             // int x 4, pixels
 inline constexpr char kRowBytes[] = "OfxImagePropRowBytes";         // bytes from a row to the one above; may be negative
 inline constexpr char kPixelAspectRatio[] = "OfxImagePropPixelAspectRatio";
+inline constexpr char kOpenCLImage[] = "OfxImageEffectPropOpenCLImage";  // pointer: a cl_mem image, where not buffers
+inline constexpr char kOpenGLTextureIndex[] = "OfxImageEffectPropOpenGLTextureIndex";    // int: the texture's name
+inline constexpr char kOpenGLTextureTarget[] = "OfxImageEffectPropOpenGLTextureTarget";  // int: its target
 // Parameters.
 inline constexpr char kParamDefault[] = "OfxParamPropDefault";
 inline constexpr char kParamMin[] = "OfxParamPropMin";

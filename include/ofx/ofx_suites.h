@@ -14,6 +14,7 @@ inline constexpr char kImageEffectSuiteName[] = "OfxImageEffectSuite";  // versi
 inline constexpr char kParameterSuiteName[] = "OfxParameterSuite";      // version 1
 inline constexpr char kMultiThreadSuiteName[] = "OfxMultiThreadSuite";  // version 1
 inline constexpr char kMessageSuiteName[] = "OfxMessageSuite";          // version 1
+inline constexpr char kOpenGLRenderSuiteName[] = "OfxImageEffectOpenGLRenderSuite";  // version 1
 
 // Named, typed, indexed values on a property set. Strings returned stay the host's.
 struct PropertySuiteV1 {
@@ -101,7 +102,18 @@ struct MessageSuiteV1 {
     Status (*message)(void* handle, const char* type, const char* id, const char* format, ...);
 };
 
+// A clip's image as an OpenGL texture of the host's current context, during a render
+// whose images are textures. Every texture loaded is freed with clipFreeTexture;
+// loading the output's binds it as the render target.
+struct OpenGLRenderSuiteV1 {
+    Status (*clipLoadTexture)(ImageClipHandle clip, Time time, const char* format, const RectD* region,
+                              PropertySetHandle* texture);
+    Status (*clipFreeTexture)(PropertySetHandle texture);
+    Status (*flushResources)();
+};
+
 static_assert(sizeof(PropertySuiteV1) == 18 * sizeof(void*), "PropertySuiteV1");
+static_assert(sizeof(OpenGLRenderSuiteV1) == 3 * sizeof(void*), "OpenGLRenderSuiteV1");
 static_assert(sizeof(ImageEffectSuiteV1) == 13 * sizeof(void*), "ImageEffectSuiteV1");
 static_assert(sizeof(ParameterSuiteV1) == 18 * sizeof(void*), "ParameterSuiteV1");
 static_assert(sizeof(MultiThreadSuiteV1) == 9 * sizeof(void*), "MultiThreadSuiteV1");

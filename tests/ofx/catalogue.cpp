@@ -71,7 +71,11 @@ bool knownToThisHost(const std::string& name) {
          {kOfxImageEffectPluginPropHostFrameThreading, kOfxImageEffectPropSupportsMultipleClipDepths,
           kOfxImageEffectPropSupportsMultipleClipPARs, kOfxImageEffectPluginPropFieldRenderTwiceAlways,
           kOfxImageEffectInstancePropSequentialRender, kOfxImageEffectPropClipPreferencesSlaveParam,
-          kOfxImagePropPixelAspectRatio, kOfxImageEffectPropFieldToRender, kOfxImageEffectPropRenderScale}) {
+          kOfxImagePropPixelAspectRatio, kOfxImageEffectPropFieldToRender, kOfxImageEffectPropRenderScale,
+          kOfxImageEffectPropOpenGLRenderSupported, kOfxOpenGLPropPixelDepth, kOfxImageEffectPropOpenGLEnabled,
+          kOfxImageEffectPropCPURenderSupported, kOfxImageEffectPropOpenCLRenderSupported,
+          kOfxImageEffectPropOpenCLSupported, kOfxImageEffectPropOpenCLEnabled, kOfxImageEffectPropOpenCLCommandQueue,
+          kOfxImageEffectPropOpenCLImage}) {
         if (name == optional) return false;
     }
     return true;
@@ -98,6 +102,10 @@ const Catalogue& hostCatalogue() {
         {kOfxImageEffectPropSetableFrameRate, I, 1},
         {kOfxImageEffectPropSetableFielding, I, 1},
         {kOfxImageEffectInstancePropSequentialRender, I, 1},
+        {kOfxImageEffectPropOpenGLRenderSupported, S, 1, 0, "false"},
+        {kOfxImageEffectPropCPURenderSupported, S, 1, 0, "true"},
+        {kOfxImageEffectPropOpenCLRenderSupported, S, 1, 0, "false"},
+        {kOfxImageEffectPropOpenCLSupported, S, 1, 0, "false"},
     });
     return catalogue;
 }
@@ -127,6 +135,11 @@ const Catalogue& effectDescriptorCatalogue() {
         {kOfxImageEffectPropClipPreferencesSlaveParam, S, 0},
         {kOfxImageEffectInstancePropSequentialRender, I, 1},
         {kOfxPluginPropFilePath, S, 1},
+        {kOfxImageEffectPropOpenGLRenderSupported, S, 1, 0, "false"},
+        {kOfxOpenGLPropPixelDepth, S, 0},
+        {kOfxImageEffectPropCPURenderSupported, S, 1, 0, "true"},
+        {kOfxImageEffectPropOpenCLRenderSupported, S, 1, 0, "false"},
+        {kOfxImageEffectPropOpenCLSupported, S, 1, 0, "false"},
     });
     return catalogue;
 }
@@ -205,6 +218,25 @@ const Catalogue& imageCatalogue() {
         {kOfxImagePropRowBytes, I, 1},
         {kOfxImagePropField, S, 1, 0, kOfxImageFieldNone},
         {kOfxImagePropUniqueIdentifier, S, 1},
+        {kOfxImageEffectPropOpenCLImage, P, 1},
+    });
+    return catalogue;
+}
+
+const Catalogue& textureCatalogue() {
+    static const Catalogue catalogue = known({
+        {kOfxImageEffectPropOpenGLTextureIndex, I, 1},
+        {kOfxImageEffectPropOpenGLTextureTarget, I, 1},
+        {kOfxImageEffectPropPixelDepth, S, 1},
+        {kOfxImageEffectPropComponents, S, 1},
+        {kOfxImageEffectPropPreMultiplication, S, 1, 0, kOfxImageOpaque},
+        {kOfxImageEffectPropRenderScale, D, 2, 1},
+        {kOfxImagePropPixelAspectRatio, D, 1, 1},
+        {kOfxImagePropBounds, I, 4},
+        {kOfxImagePropRegionOfDefinition, I, 4},
+        {kOfxImagePropRowBytes, I, 1},
+        {kOfxImagePropField, S, 1, 0, kOfxImageFieldNone},
+        {kOfxImagePropUniqueIdentifier, S, 1},
     });
     return catalogue;
 }
@@ -237,6 +269,9 @@ const Catalogue& renderArguments() {
         {kOfxImageEffectPropSequentialRenderStatus, I, 1},
         {kOfxImageEffectPropInteractiveRenderStatus, I, 1},
         {kOfxImageEffectPropRenderQualityDraft, I, 1},
+        {kOfxImageEffectPropOpenGLEnabled, I, 1},
+        {kOfxImageEffectPropOpenCLEnabled, I, 1},
+        {kOfxImageEffectPropOpenCLCommandQueue, P, 1},
     });
     return catalogue;
 }

@@ -5,8 +5,8 @@
 // knows none of the optional properties below, as an older or smaller host may not:
 // host frame threading, multiple clip depths and aspect ratios, field rendering
 // twice, sequential render, clip-preference slave parameters, an image's pixel
-// aspect ratio, and the field and render scale of an action (it renders at one
-// resolution).
+// aspect ratio, the field and render scale of an action (it renders at one
+// resolution), and renders on devices.
 #include "property_set.h"
 
 namespace testhost {
@@ -25,6 +25,8 @@ const Catalogue& effectInstanceCatalogue();
 const Catalogue& clipDescriptorCatalogue();
 const Catalogue& clipInstanceCatalogue();
 const Catalogue& imageCatalogue();
+// A texture handle of the OpenGL render suite: an image's, with a texture for its data.
+const Catalogue& textureCatalogue();
 const Catalogue& paramSetCatalogue();
 // A parameter of this type, or null where the host has no such type.
 const Catalogue* paramCatalogue(const std::string& type);

@@ -12,242 +12,15 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "render/progress.h"
-#include "test_host.h"
-#include "tests/support/expected_pattern.h"
+#include "session.h"
 #include "tests/support/test_paths.h"
 
 using namespace testhost;
 
 namespace {
-
-constexpr char kTransition[] = "Transition";
-constexpr char kPebbleSize[] = "PebbleSize";
-constexpr char kSourceFrom[] = "SourceFrom";
-constexpr char kSourceTo[] = "SourceTo";
-constexpr char kOutput[] = "Output";
-
-HostKind hostKindOfCommandLine() {
-    const HostKind kind = testPath(1) == "sparse" ? HostKind::Sparse : HostKind::Standard;
-    setHostKind(kind);
-    return kind;
-}
-
-// What the host refused that it should not have: a standard host refuses nothing
-// the plug-in asks, a sparse one only the names it does not know.
-std::string unexpectedRefusals() {
-    std::string unexpected;
-    for (const Refusal& refusal : takeRefusals()) {
-        if (refusal.status == kOfxStatErrUnknown && !knownToThisHost(refusal.name)) continue;
-        unexpected += refusal.name + " (status " + std::to_string(refusal.status) + ") ";
-    }
-    return unexpected;
-}
-
-// The bundle on the command line, loaded once, described once, one instance made.
-class Session {
-public:
-    Session() : kind(hostKindOfCommandLine()), bundle_(testPath(0)) {
-        if (!bundle_.plugin) return;
-        OfxPlugin& p = *bundle_.plugin;
-        loaded = p.mainEntry(kOfxActionLoad, nullptr, nullptr, nullptr);
-        described = p.mainEntry(kOfxActionDescribe, descriptor.handle(), nullptr, nullptr);
-        describeRefusals = unexpectedRefusals();
-        PropertySet context(describeInContextArguments());
-        context.assign(kOfxImageEffectPropContext, {text(kOfxImageEffectContextTransition)});
-        describedInContext =
-            p.mainEntry(kOfxImageEffectActionDescribeInContext, contextDescriptor.handle(), context.handle(), nullptr);
-        describeRefusals += unexpectedRefusals();
-        instance = Effect::instanceOf(contextDescriptor);
-        created = p.mainEntry(kOfxActionCreateInstance, instance.handle(), nullptr, nullptr);
-    }
-    OfxPlugin* plugin() const { return bundle_.plugin; }
-    const std::string& fault() const { return bundle_.fault; }
-
-    HostKind kind;
-    OfxStatus loaded = -1, described = -1, describedInContext = -1, created = -1;
-    std::string describeRefusals;
-    Effect descriptor{Effect::Kind::Descriptor}, contextDescriptor{Effect::Kind::Descriptor},
-        instance{Effect::Kind::Instance};
-
-private:
-    LoadedBundle bundle_;
-};
-
-Session& session() {
-    static Session theSession;
-    return theSession;
-}
-
-bool standardHost() { return session().kind == HostKind::Standard; }
-
-void fill(Image& image, int seed) {
-    for (int y = image.bounds.y1; y < image.bounds.y2; ++y) {
-        for (int x = image.bounds.x1; x < image.bounds.x2; ++x) {
-            uint8_t* pixel = image.at(x, y);
-            for (int b = 0; b < image.pixelBytes; ++b) pixel[b] = uint8_t((x * 31 + y * 17 + b * 7) * (seed * 2 + 1) + seed * 91);
-        }
-    }
-}
-
-std::shared_ptr<Image> imageOf(int pixelBytes, OfxRectI bounds, int rowPadding, bool topDown) {
-    const int rowBytes = (bounds.x2 - bounds.x1) * pixelBytes + rowPadding;
-    const char* depth = pixelBytes == 4 ? kOfxBitDepthByte : pixelBytes == 8 ? kOfxBitDepthShort : kOfxBitDepthFloat;
-    auto image = std::make_shared<Image>(pixelBytes, bounds, topDown ? -rowBytes : rowBytes);
-    PropertySet& p = image->properties;
-    p.assign(kOfxImagePropData, {pointer(image->base)});
-    const std::vector<Value> rect{number(bounds.x1), number(bounds.y1), number(bounds.x2), number(bounds.y2)};
-    p.assign(kOfxImagePropBounds, rect);
-    p.assign(kOfxImagePropRegionOfDefinition, rect);
-    p.assign(kOfxImagePropRowBytes, {number(image->rowBytes)});
-    p.assign(kOfxImageEffectPropPixelDepth, {text(depth)});
-    p.assign(kOfxImageEffectPropComponents, {text(kOfxImageComponentRGBA)});
-    return image;
-}
-
-// The same picture with one field's lines doubled, as a host extracts a field by
-// default: each line shows the field line of its pair.
-std::shared_ptr<Image> fieldOf(const Image& frame, bool lower) {
-    auto field = std::make_shared<Image>(frame);
-    field->base = field->storage.data() + (frame.base - frame.storage.data());
-    field->properties.assign(kOfxImagePropData, {pointer(field->base)});
-    field->properties.assign(kOfxImagePropField, {text(lower ? kOfxImageFieldLower : kOfxImageFieldUpper)});
-    for (int y = frame.bounds.y1; y < frame.bounds.y2; ++y) {
-        int line = lower ? y & ~1 : y | 1;
-        if (line >= frame.bounds.y2) line = y - 1;
-        std::memcpy(field->at(frame.bounds.x1, y), const_cast<Image&>(frame).at(frame.bounds.x1, line),
-                    size_t(frame.bounds.x2 - frame.bounds.x1) * frame.pixelBytes);
-    }
-    return field;
-}
-
-// One render's setting: a width x height frame (canonical), at a render scale, its
-// images of one depth and row step, and the Transition's value at time 7 (it moves on
-// by 0.1 a frame, so a later field shows a later step).
-struct Setting {
-    int pixelBytes = 4;
-    int width = 47, height = 31;
-    double scale = 1;
-    int rowPadding = 0;
-    bool topDown = false;
-    double progress = 0.35;
-    int pebbleSize = 1;  // the parameter, in pixels of the full-resolution frame
-    int pixelWidth() const { return int(std::ceil(width * scale)); }
-    int pixelHeight() const { return int(std::ceil(height * scale)); }
-    OfxRectI frame() const { return {0, 0, pixelWidth(), pixelHeight()}; }
-    double progressAt(OfxTime time) const { return progress + (time - 7) * 0.1; }
-};
-
-constexpr OfxTime kTime = 7;
-
-// The instance's clips given their images: the sources' regions of definition the
-// whole frame, the output's their union.
-void setImages(const Setting& setting, std::shared_ptr<Image> out, std::shared_ptr<Image> from, std::shared_ptr<Image> to) {
-    Effect& effect = session().instance;
-    const OfxRectD frame{0, 0, double(setting.width), double(setting.height)};
-    effect.clips.at(kOutput).image = out;
-    effect.clips.at(kSourceFrom).image = from;
-    effect.clips.at(kSourceTo).image = to;
-    for (auto& [name, clip] : effect.clips) clip.definition = frame;
-    effect.params.at(kTransition).value = [setting](OfxTime time) { return setting.progressAt(time); };
-    effect.params.at(kPebbleSize).value = [setting](OfxTime) { return double(setting.pebbleSize); };
-}
-
-// The action's arguments, with what this host knows of them.
-PropertySet renderArgs(const Setting& setting, OfxRectI window, OfxTime time, const char* field) {
-    PropertySet args(renderArguments());
-    args.assign(kOfxPropTime, {number(time)});
-    args.assign(kOfxImageEffectPropRenderWindow, {number(window.x1), number(window.y1), number(window.x2), number(window.y2)});
-    if (args.holds(kOfxImageEffectPropRenderScale)) {
-        args.assign(kOfxImageEffectPropRenderScale, {number(setting.scale), number(setting.scale)});
-    }
-    if (args.holds(kOfxImageEffectPropFieldToRender)) args.assign(kOfxImageEffectPropFieldToRender, {text(field)});
-    return args;
-}
-
-OfxStatus renderWindow(const Setting& setting, OfxRectI window, OfxTime time = kTime, const char* field = kOfxImageFieldNone) {
-    const PropertySet args = renderArgs(setting, window, time, field);
-    return session().plugin()->mainEntry(kOfxImageEffectActionRender, session().instance.handle(), args.handle(), nullptr);
-}
-
-// The first pixel of the rows checked that is not as the rule says at this time, or
-// a byte outside the output's pixels that changed: the tile anchored at the frame's
-// top-left pixel, rows counted down from the top, a source's pixel transparent black
-// outside its image.
-std::string firstWrong(const Setting& setting, Image& out, Image& from, Image& to, const std::vector<uint8_t>& before,
-                       OfxTime time = kTime, const std::function<bool(int)>& rowChecked = [](int) { return true; }) {
-    const float progress = pebblize::saturatedProgress(setting.progressAt(time));
-    const int32_t level = pebblize::showsVbWhole(progress) ? 10 : pebblize::showsVaWhole(progress) ? 0 : pebblize::revealLevel(progress);
-    const int top = setting.pixelHeight() - 1;
-    const int cell = std::max(1, int(std::lround(setting.pebbleSize * setting.scale)));
-    std::vector<uint8_t> expected = before;
-    for (int y = out.bounds.y1; y < out.bounds.y2; ++y) {
-        for (int x = out.bounds.x1; x < out.bounds.x2; ++x) {
-            uint8_t* want = expected.data() + (out.at(x, y) - out.storage.data());
-            if (!rowChecked(y)) {
-                std::memcpy(want, out.at(x, y), size_t(out.pixelBytes));
-                continue;
-            }
-            Image& source = expectedSourceInCells(0, level, top - y, x, cell) == 'b' ? to : from;
-            const bool inside = x >= source.bounds.x1 && x < source.bounds.x2 && y >= source.bounds.y1 && y < source.bounds.y2;
-            if (inside) std::memcpy(want, source.at(x, y), size_t(out.pixelBytes));
-            else std::memset(want, 0, size_t(out.pixelBytes));
-        }
-    }
-    for (size_t i = 0; i < expected.size(); ++i) {
-        if (out.storage[i] != expected[i]) return "byte " + std::to_string(i) + " of the output's storage";
-    }
-    return "";
-}
-
-enum class Layout { Whole, Tiles, Fields };
-
-// Renders the frame as a host would in this layout and returns what was wrong:
-// whole, in tiles of 7 x 4 from odd offsets, or as two fields, the lower first, each
-// from sources whose lines of that field are doubled, each output's own lines kept.
-std::string renderedWrong(const Setting& s, Layout layout) {
-    const OfxRectI frame = s.frame();
-    auto from = imageOf(s.pixelBytes, frame, s.rowPadding, s.topDown);
-    auto to = imageOf(s.pixelBytes, frame, s.rowPadding, s.topDown);
-    fill(*from, 1);
-    fill(*to, 2);
-    if (layout == Layout::Fields) {
-        std::string wrong;
-        for (const bool lower : {true, false}) {
-            auto out = imageOf(s.pixelBytes, frame, s.rowPadding, s.topDown);
-            setImages(s, out, fieldOf(*from, lower), fieldOf(*to, lower));
-            const std::vector<uint8_t> before = out->storage;
-            const OfxTime time = lower ? kTime : kTime + 0.5;
-            if (renderWindow(s, frame, time, lower ? kOfxImageFieldLower : kOfxImageFieldUpper) != kOfxStatOK) {
-                return "render failed";
-            }
-            wrong = firstWrong(s, *out, *from, *to, before, time, [lower](int y) { return (y % 2 == 0) == lower; });
-            if (!wrong.empty()) return (lower ? "lower field: " : "upper field: ") + wrong;
-        }
-        return "";
-    }
-    auto out = imageOf(s.pixelBytes, frame, s.rowPadding, s.topDown);
-    setImages(s, out, from, to);
-    const std::vector<uint8_t> before = out->storage;
-    const int tileWidth = layout == Layout::Tiles ? 7 : frame.x2, tileHeight = layout == Layout::Tiles ? 4 : frame.y2;
-    for (int y = 0; y < frame.y2; y += tileHeight) {
-        for (int x = 0; x < frame.x2; x += tileWidth) {
-            const OfxRectI tile{x, y, std::min(x + tileWidth, frame.x2), std::min(y + tileHeight, frame.y2)};
-            if (renderWindow(s, tile) != kOfxStatOK) return "render failed";
-        }
-    }
-    return firstWrong(s, *out, *from, *to, before);
-}
-
-std::string nameOf(const Setting& s, Layout layout) {
-    static const char* const layouts[] = {"whole", "tiles", "two fields"};
-    return std::to_string(s.pixelBytes * 2) + "-bit channels, " + std::to_string(s.width) + "x" + std::to_string(s.height) +
-           " at scale " + std::to_string(s.scale) + ", row padding " + std::to_string(s.rowPadding) +
-           (s.topDown ? ", top-down rows" : "") + ", progress " + std::to_string(s.progress) + ", " +
-           layouts[int(layout)];
-}
 
 // A host without render scales renders at full resolution only.
 std::vector<double> renderScales() { return standardHost() ? std::vector<double>{1.0, 0.5} : std::vector<double>{1.0}; }
@@ -265,7 +38,7 @@ TEST(OfxBundle, LoadsAndDescribesOneTransition) {
     EXPECT_EQ(s.loaded, kOfxStatOK);
     EXPECT_EQ(s.described, kOfxStatOK);
     EXPECT_EQ(s.describedInContext, kOfxStatOK);
-    EXPECT_EQ(s.created, kOfxStatReplyDefault);  // nothing of its own to make
+    EXPECT_EQ(s.created, kOfxStatOK);  // its data: the programs it builds for devices
     // Every name the plug-in set is one the standard lists on that object.
     EXPECT_EQ(s.describeRefusals, "");
 
@@ -290,6 +63,16 @@ TEST(OfxBundle, LoadsAndDescribesOneTransition) {
         EXPECT_EQ(effect.holds(name), knownToThisHost(name)) << name;
         if (effect.holds(name)) {
             EXPECT_EQ(effect.integer(name), value) << name;
+        }
+    }
+    // Renders on devices: OpenCL where the machine has its library ("no-opencl", the
+    // third word on the command line, where the test hides it), OpenGL in any host's context.
+    const std::string openCL = optionalTestPath(2) == "no-opencl" ? "false" : "true";
+    for (const auto& [name, value] : {std::pair{kOfxImageEffectPropOpenCLRenderSupported, openCL},
+                                      std::pair{kOfxImageEffectPropOpenCLSupported, openCL},
+                                      std::pair{kOfxImageEffectPropOpenGLRenderSupported, std::string("true")}}) {
+        if (knownToThisHost(name)) {
+            EXPECT_EQ(effect.text(name), value) << name;
         }
     }
 

@@ -180,6 +180,11 @@ double PropertySet::number(const std::string& name, size_t index) const {
     return index < property.values.size() ? property.values[index].number : -1;
 }
 
+void* PropertySet::pointerValue(const std::string& name, size_t index) const {
+    const Property& property = known(name);
+    return index < property.values.size() ? property.values[index].pointer : nullptr;
+}
+
 size_t PropertySet::count(const std::string& name) const { return known(name).values.size(); }
 
 Value text(const char* value) { return {value, 0, nullptr}; }

@@ -55,6 +55,7 @@ public:
     void assign(const std::string& name, std::vector<Value> values);
     std::string text(const std::string& name, size_t index = 0) const;
     double number(const std::string& name, size_t index = 0) const;
+    void* pointerValue(const std::string& name, size_t index = 0) const;
     int integer(const std::string& name, size_t index = 0) const { return static_cast<int>(number(name, index)); }
     size_t count(const std::string& name) const;
     bool holds(const std::string& name) const { return properties_.count(name) != 0; }

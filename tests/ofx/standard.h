@@ -21,6 +21,8 @@ inline constexpr OfxStatus kOfxStatErrBadHandle = 9;
 inline constexpr OfxStatus kOfxStatErrBadIndex = 10;
 inline constexpr OfxStatus kOfxStatErrValue = 11;
 inline constexpr OfxStatus kOfxStatReplyDefault = 14;
+inline constexpr OfxStatus kOfxStatGPUOutOfMemory = 1001;
+inline constexpr OfxStatus kOfxStatGPURenderFailed = 1002;
 
 struct OfxPropertySetStruct;
 struct OfxImageEffectStruct;
@@ -150,6 +152,13 @@ struct OfxMessageSuiteV1 {
     OfxStatus (*message)(void* handle, const char* messageType, const char* messageId, const char* format, ...);
 };
 
+struct OfxImageEffectOpenGLRenderSuiteV1 {
+    OfxStatus (*clipLoadTexture)(OfxImageClipHandle clip, OfxTime time, const char* format, const OfxRectD* region,
+                                 OfxPropertySetHandle* textureHandle);
+    OfxStatus (*clipFreeTexture)(OfxPropertySetHandle textureHandle);
+    OfxStatus (*flushResources)();
+};
+
 // Suites, actions and the values of enumerated properties.
 inline constexpr char kOfxPropertySuite[] = "OfxPropertySuite";
 inline constexpr char kOfxImageEffectSuite[] = "OfxImageEffectSuite";
@@ -157,6 +166,7 @@ inline constexpr char kOfxParameterSuite[] = "OfxParameterSuite";
 inline constexpr char kOfxMultiThreadSuite[] = "OfxMultiThreadSuite";
 inline constexpr char kOfxMemorySuite[] = "OfxMemorySuite";
 inline constexpr char kOfxMessageSuite[] = "OfxMessageSuite";
+inline constexpr char kOfxOpenGLRenderSuite[] = "OfxImageEffectOpenGLRenderSuite";
 
 inline constexpr char kOfxImageEffectPluginApi[] = "OfxImageEffectPluginAPI";
 inline constexpr char kOfxActionLoad[] = "OfxActionLoad";
@@ -167,6 +177,8 @@ inline constexpr char kOfxActionDestroyInstance[] = "OfxActionDestroyInstance";
 inline constexpr char kOfxImageEffectActionDescribeInContext[] = "OfxImageEffectActionDescribeInContext";
 inline constexpr char kOfxImageEffectActionRender[] = "OfxImageEffectActionRender";
 inline constexpr char kOfxImageEffectActionIsIdentity[] = "OfxImageEffectActionIsIdentity";
+inline constexpr char kOfxActionOpenGLContextAttached[] = "OfxActionOpenGLContextAttached";
+inline constexpr char kOfxActionOpenGLContextDetached[] = "kOfxActionOpenGLContextDetached";  // so spelled
 
 inline constexpr char kOfxTypeImageEffectHost[] = "OfxTypeImageEffectHost";
 inline constexpr char kOfxTypeImageEffect[] = "OfxTypeImageEffect";
@@ -274,6 +286,19 @@ inline constexpr char kOfxImageEffectPropRenderWindow[] = "OfxImageEffectPropRen
 inline constexpr char kOfxImageEffectPropSequentialRenderStatus[] = "OfxImageEffectPropSequentialRenderStatus";
 inline constexpr char kOfxImageEffectPropInteractiveRenderStatus[] = "OfxImageEffectPropInteractiveRenderStatus";
 inline constexpr char kOfxImageEffectPropRenderQualityDraft[] = "OfxImageEffectPropRenderQualityDraft";
+
+// Renders on a device: OpenGL textures, OpenCL buffers (the "Render" one) and images.
+inline constexpr char kOfxImageEffectPropOpenGLRenderSupported[] = "OfxImageEffectPropOpenGLRenderSupported";
+inline constexpr char kOfxOpenGLPropPixelDepth[] = "OfxOpenGLPropPixelDepth";
+inline constexpr char kOfxImageEffectPropOpenGLEnabled[] = "OfxImageEffectPropOpenGLEnabled";
+inline constexpr char kOfxImageEffectPropOpenGLTextureIndex[] = "OfxImageEffectPropOpenGLTextureIndex";
+inline constexpr char kOfxImageEffectPropOpenGLTextureTarget[] = "OfxImageEffectPropOpenGLTextureTarget";
+inline constexpr char kOfxImageEffectPropCPURenderSupported[] = "OfxImageEffectPropCPURenderSupported";
+inline constexpr char kOfxImageEffectPropOpenCLRenderSupported[] = "OfxImageEffectPropOpenCLRenderSupported";
+inline constexpr char kOfxImageEffectPropOpenCLSupported[] = "OfxImageEffectPropOpenCLSupported";
+inline constexpr char kOfxImageEffectPropOpenCLEnabled[] = "OfxImageEffectPropOpenCLEnabled";
+inline constexpr char kOfxImageEffectPropOpenCLCommandQueue[] = "OfxImageEffectPropOpenCLCommandQueue";
+inline constexpr char kOfxImageEffectPropOpenCLImage[] = "OfxImageEffectPropOpenCLImage";
 
 inline constexpr char kOfxPropParamSetNeedsSyncing[] = "OfxPropParamSetNeedsSyncing";
 inline constexpr char kOfxPluginPropParamPageOrder[] = "OfxPluginPropParamPageOrder";

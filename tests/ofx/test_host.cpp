@@ -196,6 +196,9 @@ OfxStatus message(void*, const char* type, const char*, const char* format, ...)
 }
 const OfxMessageSuiteV1 kMessageSuite = {message};
 
+bool openCLOffered = false;
+const OfxImageEffectOpenGLRenderSuiteV1* openGLRenderSuite = nullptr;
+
 const void* fetchSuite(OfxPropertySetHandle, const char* name, int version) {
     if (!name || version != 1) return nullptr;
     const std::string suite = name;
@@ -205,6 +208,7 @@ const void* fetchSuite(OfxPropertySetHandle, const char* name, int version) {
     if (suite == kOfxMultiThreadSuite) return hostKind() == HostKind::Standard ? &kMultiThreadSuite : nullptr;
     if (suite == kOfxMemorySuite) return &kMemorySuite;
     if (suite == kOfxMessageSuite) return &kMessageSuite;
+    if (suite == kOfxOpenGLRenderSuite) return hostKind() == HostKind::Standard ? openGLRenderSuite : nullptr;
     return nullptr;
 }
 
@@ -212,7 +216,6 @@ const void* fetchSuite(OfxPropertySetHandle, const char* name, int version) {
 
 Image::Image(int pixelBytes, OfxRectI bounds, int rowBytes)
     : properties(imageCatalogue()), pixelBytes(pixelBytes), bounds(bounds), rowBytes(rowBytes) {
-    constexpr size_t kGuard = 64;
     const int rows = bounds.y2 - bounds.y1;
     const size_t step = size_t(std::abs(rowBytes));
     storage.assign(step * size_t(std::max(rows, 1)) + 2 * kGuard, 0xC5);
@@ -244,10 +247,23 @@ Record& record() {
 }
 
 OfxHost* host() {
-    static PropertySet hostProperties(hostCatalogue());
+    static PropertySet hostProperties = [] {
+        PropertySet properties(hostCatalogue());
+        if (properties.holds(kOfxImageEffectPropOpenCLRenderSupported) && openCLOffered) {
+            properties.assign(kOfxImageEffectPropOpenCLRenderSupported, {text("true")});
+            properties.assign(kOfxImageEffectPropOpenCLSupported, {text("true")});
+        }
+        if (properties.holds(kOfxImageEffectPropOpenGLRenderSupported) && openGLRenderSuite) {
+            properties.assign(kOfxImageEffectPropOpenGLRenderSupported, {text("true")});
+        }
+        return properties;
+    }();
     static OfxHost theHost{hostProperties.handle(), fetchSuite};
     return &theHost;
 }
+
+void offerOpenCL() { openCLOffered = true; }
+void offerOpenGL(const OfxImageEffectOpenGLRenderSuiteV1* suite) { openGLRenderSuite = suite; }
 
 namespace {
 

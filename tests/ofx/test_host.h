@@ -22,8 +22,10 @@
 
 namespace testhost {
 
-// An image as a host hands it over, with guard bytes around its rows.
+// An image as a host hands it over, with guard bytes around its rows: as many as an
+// OpenCL device's buffers align to, so that a device can be handed the rows alone.
 struct Image {
+    static constexpr size_t kGuard = 128;
     Image(int pixelBytes, OfxRectI bounds, int rowBytes);
     PropertySet properties;
     std::vector<uint8_t> storage;
@@ -74,6 +76,12 @@ Record& record();
 // The host's own properties and its suites, as fetchSuite hands them out; the sparse
 // host has no multithread suite.
 OfxHost* host();
+
+// The devices a standard host renders on, said before the bundle is loaded: OpenCL
+// (buffers and images), and OpenGL textures through this render suite. The host's
+// properties say so.
+void offerOpenCL();
+void offerOpenGL(const OfxImageEffectOpenGLRenderSuiteV1* suite);
 
 // The bundle's binary for this platform, loaded and asked for its one plug-in.
 class LoadedBundle {

@@ -18,6 +18,8 @@ const std::string& testPath(size_t index) {
     return paths[index];
 }
 
+std::string optionalTestPath(size_t index) { return index < paths.size() ? paths[index] : std::string(); }
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     paths.assign(argv + 1, argv + argc);

@@ -1,0 +1,40 @@
+#include <windows.h>
+
+#include "system_library.h"
+
+namespace pebblize::ofx {
+namespace {
+
+HMODULE openGLLibrary() { return GetModuleHandleA("opengl32.dll"); }
+
+// Through void*: a function pointer of one type may not be cast to another's directly.
+template <typename Function>
+Function find(HMODULE library, const char* name) {
+    return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+}
+
+}  // namespace
+
+void* systemLibrary(const char* fileName) { return LoadLibraryA(fileName); }
+
+void* systemFunction(void* library, const char* name) {
+    return library ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name)) : nullptr;
+}
+
+void* currentOpenGLContext() {
+    const auto current = find<HGLRC(WINAPI*)()>(openGLLibrary(), "wglGetCurrentContext");
+    return current ? current() : nullptr;
+}
+
+void* openGLFunction(const char* name) {
+    // WGL hands out what came after OpenGL 1.1; the library itself exports the rest.
+    const HMODULE library = openGLLibrary();
+    const auto getProcAddress = find<PROC(WINAPI*)(LPCSTR)>(library, "wglGetProcAddress");
+    const PROC function = getProcAddress ? getProcAddress(name) : nullptr;
+    // wglGetProcAddress may answer 1, 2, 3 or -1 for "none".
+    const auto value = reinterpret_cast<INT_PTR>(function);
+    if (function && value != 1 && value != 2 && value != 3 && value != -1) return reinterpret_cast<void*>(function);
+    return find<void*>(library, name);
+}
+
+}  // namespace pebblize::ofx

@@ -1,0 +1,234 @@
+// The OpenFX bundle's OpenCL renders in the strict host, with a context and queue of
+// the host's on the machine's first OpenCL device: the clips' images handed over as
+// buffers and as images, every case rendered as the CPU renders it, byte for byte
+// and with nothing written outside the output's pixels; its programs built once per
+// context and released with the instance; OpenCL's failures ending the render with
+// a GPU status and a message. The checks are tried on kernels with planted faults.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "opencl_device.h"
+#include "render/progress.h"
+#include "session.h"
+
+using namespace testhost;
+
+namespace {
+
+#define SKIP_WITHOUT_OPENCL()                                                        \
+    ASSERT_NE(session().plugin(), nullptr) << session().fault();                     \
+    if (!openCLDevice().fault.empty()) GTEST_SKIP() << openCLDevice().fault
+
+void expectEveryCaseAsTheCpu(OpenCLMemory memory) {
+    const std::vector<std::string> wrong = wrongDeviceCases(openCLRenderer(memory));
+    for (size_t i = 0; i < wrong.size() && i < 10; ++i) ADD_FAILURE() << wrong[i];
+    EXPECT_EQ(wrong.size(), 0u) << "on " << openCLDevice().name;
+    EXPECT_EQ(record().imagesFetched.load(), record().imagesReleased.load());
+    EXPECT_EQ(unexpectedRefusals(), "");
+}
+
+}  // namespace
+
+TEST(OfxOpenCL, DescribesBothItsRenders) {
+    ASSERT_NE(session().plugin(), nullptr) << session().fault();
+    const PropertySet& effect = session().descriptor.properties;
+    EXPECT_EQ(effect.text(kOfxImageEffectPropOpenCLRenderSupported), "true");
+    EXPECT_EQ(effect.text(kOfxImageEffectPropOpenCLSupported), "true");
+}
+
+TEST(OfxOpenCL, BuffersRenderEveryCaseAsTheCpuDoes) {
+    SKIP_WITHOUT_OPENCL();
+    expectEveryCaseAsTheCpu(OpenCLMemory::Buffers);
+}
+
+TEST(OfxOpenCL, ImagesRenderEveryCaseAsTheCpuDoes) {
+    SKIP_WITHOUT_OPENCL();
+    expectEveryCaseAsTheCpu(OpenCLMemory::Images);
+}
+
+// The instance builds one program per context at its first render there, and lets go
+// of them all when it is destroyed; followed by the contexts' reference counts, which
+// an implementation that keeps a context for its programs raises.
+TEST(OfxOpenCL, ProgramsAreBuiltOncePerContextAndReleasedWithTheInstance) {
+    SKIP_WITHOUT_OPENCL();
+    OfxPlugin& plugin = *session().plugin();
+    Effect& instance = session().instance;
+    const OtherContext other(openCLDevice());
+    ASSERT_EQ(other.fault, "");
+    ASSERT_EQ(plugin.mainEntry(kOfxActionDestroyInstance, instance.handle(), nullptr, nullptr), kOfxStatOK);
+    const cl_uint first = referencesTo(openCLDevice().context), second = referencesTo(other.context);
+    ASSERT_EQ(plugin.mainEntry(kOfxActionCreateInstance, instance.handle(), nullptr, nullptr), kOfxStatOK);
+
+    const Setting s;
+    EXPECT_EQ(renderedWrong(s, Layout::Whole, openCLRenderer(OpenCLMemory::Buffers)), "");
+    const cl_uint withProgram = referencesTo(openCLDevice().context);
+    if (withProgram == first) {
+        GTEST_SKIP() << openCLDevice().name << " keeps no reference to a context for its programs: nothing to follow";
+    }
+    EXPECT_EQ(renderedWrong(s, Layout::Tiles, openCLRenderer(OpenCLMemory::Images)), "");
+    EXPECT_EQ(referencesTo(openCLDevice().context), withProgram) << "a second program for the same context";
+    EXPECT_EQ(renderedWrong(s, Layout::Whole, openCLRenderer(OpenCLMemory::Buffers, other)), "");
+    EXPECT_EQ(referencesTo(other.context), second + (withProgram - first)) << "no program of its own for a second context";
+
+    ASSERT_EQ(plugin.mainEntry(kOfxActionDestroyInstance, instance.handle(), nullptr, nullptr), kOfxStatOK);
+    EXPECT_EQ(referencesTo(openCLDevice().context), first);
+    EXPECT_EQ(referencesTo(other.context), second);
+    ASSERT_EQ(plugin.mainEntry(kOfxActionCreateInstance, instance.handle(), nullptr, nullptr), kOfxStatOK);
+}
+
+// What a host or device can get wrong ends the render with the standard's status and
+// one message that names it, and the output as it was.
+TEST(OfxOpenCL, FailuresEndTheRenderWithAStatusAndAMessage) {
+    SKIP_WITHOUT_OPENCL();
+    const OtherContext other(openCLDevice());
+    ASSERT_EQ(other.fault, "");
+    struct Case {
+        const char* name;
+        OpenCLMemory memory;
+        std::function<void(Effect&, PropertySet& args)> spoil;
+        OfxStatus status;
+        const char* message;
+    };
+    auto image = [](Effect& e, const char* clip) -> PropertySet& { return e.clips.at(clip).image->properties; };
+    cl_mem foreign = clCreateBuffer(other.context, CL_MEM_READ_WRITE, 1 << 16, nullptr, nullptr);
+
+    const Case cases[] = {
+        {"no command queue", OpenCLMemory::Buffers,
+         [](Effect&, PropertySet& args) { args.assign(kOfxImageEffectPropOpenCLCommandQueue, {pointer(nullptr)}); },
+         kOfxStatGPURenderFailed, "without its command queue"},
+        {"a buffer smaller than its bounds", OpenCLMemory::Buffers,
+         [&](Effect& e, PropertySet&) {
+             image(e, kSourceFrom).assign(kOfxImagePropBounds, {number(0), number(0), number(47), number(400)});
+         },
+         kOfxStatFailed, "SourceFrom is not an OpenCL buffer that holds its bounds' rows"},
+        {"row bytes not whole words", OpenCLMemory::Buffers,
+         [&](Effect& e, PropertySet&) { image(e, kOutput).assign(kOfxImagePropRowBytes, {number(47 * 4 + 2)}); },
+         kOfxStatGPURenderFailed, "Output's row bytes (190) are not whole 32-bit words"},
+        {"a buffer among images", OpenCLMemory::Images,
+         [&](Effect& e, PropertySet&) {
+             image(e, kSourceTo).assign(kOfxImageEffectPropOpenCLImage, {pointer(nullptr)});
+             image(e, kSourceTo).assign(kOfxImagePropData, {pointer(foreign)});
+         },
+         kOfxStatFailed, "SourceTo is not of the output's kind"},
+    };
+    for (const Case& c : cases) {
+        const Setting s;
+        auto out = imageOf(4, s.frame(), 0, false), from = imageOf(4, s.frame(), 0, false), to = imageOf(4, s.frame(), 0, false);
+        fill(*from, 1);
+        fill(*to, 2);
+        setImages(s, out, from, to);
+        const std::vector<uint8_t> before = out->storage;
+        record().messages.clear();
+        {
+            ImagesOnDevice onDevice(openCLDevice(), session().instance, c.memory);
+            ASSERT_EQ(onDevice.error(), CL_SUCCESS);
+            PropertySet args = openCLRenderArgs(s, s.frame(), kTime, kOfxImageFieldNone, openCLDevice());
+            c.spoil(session().instance, args);
+            EXPECT_EQ(session().plugin()->mainEntry(kOfxImageEffectActionRender, session().instance.handle(),
+                                                    args.handle(), nullptr),
+                      c.status)
+                << c.name;
+            EXPECT_EQ(onDevice.takeBack(), CL_SUCCESS) << c.name;
+        }
+        EXPECT_EQ(out->storage, before) << c.name;
+        ASSERT_EQ(record().messages.size(), 1u) << c.name;
+        EXPECT_NE(record().messages[0].find(c.message), std::string::npos) << c.name << ": " << record().messages[0];
+    }
+    clReleaseMemObject(foreign);
+    EXPECT_EQ(record().imagesFetched.load(), record().imagesReleased.load());
+}
+
+namespace {
+
+// Kernels of the test's own in place of the bundle's, over the same buffers: one that
+// follows the rule, and the same with a fault planted, each of which the cases must
+// catch. 8-bit pixels, rows going up, the tile anchored at the frame's top-left.
+constexpr char kPlantedKernels[] = R"(
+__constant int kThresholds[9] = {7, 9, 5, 2, 1, 4, 6, 3, 8};
+__kernel void planted(__global uint* out, __global const uint* va, __global const uint* vb, int rowWords, int x1,
+                      int top, int frameTop, float progress, int level, int whole, int cell) {
+    const int x = x1 + get_global_id(0), y = top - get_global_id(1);
+#ifdef TILE_AT_WINDOW_CORNER
+    const int column = get_global_id(0), line = get_global_id(1);
+#else
+    const int column = x, line = frameTop - y;
+#endif
+#ifdef LEVEL_PER_PIXEL_IN_FLOAT
+    level = (int)(progress * 10.0f);
+#endif
+    const bool fromVb = whole == 1 || (whole == 0 && level >= kThresholds[3 * (line / cell % 3) + column / cell % 3]);
+    out[y * rowWords + x] = fromVb ? vb[y * rowWords + x] : va[y * rowWords + x];
+})";
+
+Renderer plantedRenderer(cl_kernel kernel) {
+    return [kernel](const Setting& setting, OfxRectI window, OfxTime time, const char*) {
+        const OpenCLDevice& device = openCLDevice();
+        ImagesOnDevice onDevice(device, session().instance, OpenCLMemory::Buffers);
+        auto handed = [&](const char* clip) {
+            return static_cast<cl_mem>(session().instance.clips.at(clip).image->properties.pointerValue(kOfxImagePropData));
+        };
+        const cl_mem out = handed(kOutput), va = handed(kSourceFrom), vb = handed(kSourceTo);
+        const float progress = pebblize::saturatedProgress(setting.progressAt(time));
+        const cl_int rowWords = setting.pixelWidth(), x1 = window.x1, top = window.y2 - 1, frameTop = setting.pixelHeight() - 1;
+        const cl_int level = pebblize::revealLevel(progress), cell = setting.pebbleSize;
+        const cl_int whole = pebblize::showsVbWhole(progress) ? 1 : pebblize::showsVaWhole(progress) ? -1 : 0;
+        cl_uint index = 0;
+        for (const auto& [size, value] : std::initializer_list<std::pair<size_t, const void*>>{
+                 {sizeof out, &out}, {sizeof va, &va}, {sizeof vb, &vb}, {sizeof rowWords, &rowWords}, {sizeof x1, &x1},
+                 {sizeof top, &top}, {sizeof frameTop, &frameTop}, {sizeof progress, &progress}, {sizeof level, &level},
+                 {sizeof whole, &whole}, {sizeof cell, &cell}}) {
+            if (clSetKernelArg(kernel, index++, size, value) != CL_SUCCESS) return kOfxStatErrFatal;
+        }
+        const size_t items[2] = {size_t(window.x2 - window.x1), size_t(window.y2 - window.y1)};
+        if (clEnqueueNDRangeKernel(device.queue, kernel, 2, nullptr, items, nullptr, 0, nullptr, nullptr) != CL_SUCCESS) {
+            return kOfxStatErrFatal;
+        }
+        return onDevice.takeBack() == CL_SUCCESS ? kOfxStatOK : kOfxStatErrFatal;
+    };
+}
+
+}  // namespace
+
+TEST(OfxOpenCL, PlantedFaultsAreCaught) {
+    SKIP_WITHOUT_OPENCL();
+    const OpenCLDevice& device = openCLDevice();
+    struct Plant {
+        const char* options;
+        bool caught;
+    };
+    for (const Plant& plant : {Plant{"", false}, Plant{"-DLEVEL_PER_PIXEL_IN_FLOAT", true},
+                               Plant{"-DTILE_AT_WINDOW_CORNER", true}}) {
+        const char* source = kPlantedKernels;
+        cl_int error = CL_SUCCESS;
+        cl_program program = clCreateProgramWithSource(device.context, 1, &source, nullptr, &error);
+        ASSERT_EQ(clBuildProgram(program, 1, &device.device, plant.options, nullptr, nullptr), CL_SUCCESS) << plant.options;
+        cl_kernel kernel = clCreateKernel(program, "planted", &error);
+        ASSERT_NE(kernel, nullptr);
+        // The cases of 8-bit pixels, rows going up, at full scale, that the planted kernel reads.
+        int wrong = 0, cases = 0;
+        for (const auto& [setting, layout] : deviceCases()) {
+            if (setting.pixelBytes != 4 || setting.scale != 1 || setting.rowPadding != 0 || setting.topDown ||
+                layout == Layout::Fields) {
+                continue;
+            }
+            ++cases;
+            wrong += !renderedWrong(setting, layout, plantedRenderer(kernel)).empty();
+        }
+        EXPECT_GT(cases, 50);
+        if (plant.caught) {
+            EXPECT_GT(wrong, 0) << "the kernel planted with " << plant.options << " went unseen";
+        } else {
+            EXPECT_EQ(wrong, 0) << "the test's own kernel, which follows the rule, was taken for wrong";
+        }
+        clReleaseKernel(kernel);
+        clReleaseProgram(program);
+    }
+}
