@@ -23,6 +23,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri        # a headless OBS: a virtual X display and software OpenGL
   opencl-c-headers ocl-icd-opencl-dev pocl-opencl-icd   # the OpenFX bundle's OpenCL renders, and a device on the processor for their tests
   libgl-dev libopengl-dev libegl-dev libegl-mesa0       # ... its OpenGL render, and Mesa through EGL for its tests
+  libexpat1-dev                     # ... and the standard's host-support library, a test host built from its release
   g++-aarch64-linux-gnu qemu-user   # the aarch64 flavour, run under emulation
   libc6:arm64 libstdc++6:arm64      # ... its package's dependencies, as dpkg-shlibdeps looks them up
   libbenchmark-dev:arm64            # ... and its benchmark's library

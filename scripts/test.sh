@@ -13,11 +13,18 @@ build=build
 rm -rf "$build/native" "$build/fuzz" "$build/module" "$build/aarch64" "$build/win64" "$build/wineprefix"
 jobs=$(nproc)
 
+# The OpenFX standard's host-support library, for Linux and Win64, a host for the
+# bundle's tests in both builds.
+ofx_hostsupport="$PWD/$build/hosts/ofx-hostsupport"
+tests/ofx/hostsupport/build.sh "$ofx_hostsupport"
+
 # Native: the core, its tests plain, under ASan/UBSan and without vector instructions,
 # the frei0r plug-in with its tests through dlopen, in melt and in GStreamer, the
 # native MLT transition with its tests in MLT and in melt, the OBS transition in a
-# headless OBS, the benchmarks' build, the Debian package and its checks.
-cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# headless OBS, the OpenFX bundle in the strict host (on the CPU, on OpenCL and on
+# OpenGL) and in the host-support library's host, the benchmarks' build, the Debian
+# package and its checks.
+cmake -S . -B "$build/native" -DCMAKE_BUILD_TYPE=Release "-DPEBBLIZE_OFX_HOSTSUPPORT=$ofx_hostsupport" >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" --output-on-failure -j "$jobs"
 
@@ -32,10 +39,11 @@ cmake -S . -B "$build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang+
 cmake --build "$build/fuzz" -j "$jobs"
 ctest --test-dir "$build/fuzz" --output-on-failure
 
-# Windows: the OpenFX bundle's Win64 binary, the OBS plug-in and the MLT editors'
-# plug-ins with their tests (in libobs 29 for Windows, built once from Debian's source
-# packages, and in MLT 7.38 for Windows, built once from its release and Debian's
-# libxml2), then the module and everything that ships for 32-bit Windows, and its zip
+# Windows: the OpenFX bundle's Win64 binary (in the strict host, on the CPU and on
+# OpenCL through Wine's OpenCL.dll, and in the host-support library's host), the OBS
+# plug-in and the MLT editors' plug-ins with their tests (in libobs 29 for Windows,
+# built once from Debian's source packages, and in MLT 7.38 for Windows, built once
+# from its release and Debian's libxml2), then the module and everything that ships for 32-bit Windows, and its zip
 # (which carries the bundle with its Linux and Win64 binaries and the Win64 plug-ins) and
 # its setup, tried in a Wine prefix of its own with the hosts' plug-ins loaded from
 # where it puts them.
@@ -48,7 +56,7 @@ mlt_host="$PWD/$build/hosts/mlt-win64"
 tests/obs/windows-host/build.sh "$obs_host"
 tests/mlt/windows-host/build.sh "$mlt_host"
 cmake -S . -B "$build/win64" -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake "-DPEBBLIZE_OBS_WINDOWS_HOST=$obs_host" \
-  "-DPEBBLIZE_MLT_WINDOWS_HOST=$mlt_host" >/dev/null
+  "-DPEBBLIZE_MLT_WINDOWS_HOST=$mlt_host" "-DPEBBLIZE_OFX_HOSTSUPPORT=$ofx_hostsupport" >/dev/null
 cmake --build "$build/win64" -j "$jobs"
 ctest --test-dir "$build/win64" --output-on-failure -j "$jobs"
 

@@ -12,7 +12,7 @@ cached_host_stamp=$(cat "${@:3}" | sha256sum | cut -d' ' -f1)
 if [[ -f $cache/stamp && $(cat "$cache/stamp") == "$cached_host_stamp" ]]; then
   exit 0
 fi
-echo "windows-host: building $2 in $cache"
+echo "test host: building $2 in $cache"
 rm -rf "${cache:?}"/*
 jobs=$(nproc)
 work=$cache/work prefix=$cache/work/prefix
