@@ -31,7 +31,9 @@ const OpenCLApi* load() {
                        find(library, "clReleaseKernel", api.releaseKernel) &&
                        find(library, "clEnqueueNDRangeKernel", api.enqueueNDRangeKernel) &&
                        find(library, "clGetMemObjectInfo", api.getMemObjectInfo) &&
-                       find(library, "clGetImageInfo", api.getImageInfo);
+                       find(library, "clGetImageInfo", api.getImageInfo) &&
+                       find(library, "clCreateBuffer", api.createBuffer) &&
+                       find(library, "clReleaseMemObject", api.releaseMemObject);
     return found ? &api : nullptr;
 }
 

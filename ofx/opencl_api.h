@@ -20,6 +20,8 @@ struct OpenCLApi {
     decltype(&clEnqueueNDRangeKernel) enqueueNDRangeKernel;
     decltype(&clGetMemObjectInfo) getMemObjectInfo;
     decltype(&clGetImageInfo) getImageInfo;
+    decltype(&clCreateBuffer) createBuffer;
+    decltype(&clReleaseMemObject) releaseMemObject;
 };
 
 // Every function found, or null where the library or one of them is missing.

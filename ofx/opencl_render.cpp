@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "device_sources.h"
 #include "ofx/ofx_names.h"
@@ -157,36 +158,85 @@ Status enqueueImages(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_q
     return error == CL_SUCCESS ? kOK : openCLFailure(effect, "clEnqueueNDRangeKernel", error);
 }
 
-// Buffers: where both sources have every pixel, one select of their words a pixel;
-// around it, where a source ends, pixel by pixel with black outside the source, in
-// at most four rectangles.
-Status enqueueBuffers(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_queue queue, cl_program program,
-                      const WindowRender& render) {
+// A buffer of the device's, released on every path; the enqueued work keeps its own
+// reference.
+class DeviceBuffer {
+public:
+    DeviceBuffer(const OpenCLApi& cl, cl_context context, const std::vector<cl_uint>& words) : cl_(cl) {
+        buffer_ = cl.createBuffer(context, CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR, words.size() * sizeof(cl_uint),
+                                  const_cast<cl_uint*>(words.data()), &error_);
+    }
+    ~DeviceBuffer() {
+        if (buffer_) cl_.releaseMemObject(buffer_);
+    }
+    DeviceBuffer(const DeviceBuffer&) = delete;
+    DeviceBuffer& operator=(const DeviceBuffer&) = delete;
+    cl_mem get() const { return buffer_; }
+    cl_int error() const { return error_; }
+
+private:
+    const OpenCLApi& cl_;
+    cl_mem buffer_ = nullptr;
+    cl_int error_ = CL_SUCCESS;
+};
+
+// For each tile row, the select's mask of every word of a row of the span, which
+// starts `column` pixels right of the window's first: all ones where the word's pixel
+// shows Vb.
+std::vector<cl_uint> rowMasks(const TileChoice& choice, int column, int pixels, int pixelWords) {
+    const int tile = 3 * choice.cellSize;
+    std::vector<cl_uint> masks(size_t{3} * size_t(pixels) * size_t(pixelWords));
+    cl_uint* word = masks.data();
+    for (uint32_t tileRow = 0; tileRow < 3; ++tileRow) {
+        int place = (choice.firstColumn + column) % tile;
+        for (int pixel = 0; pixel < pixels; ++pixel) {
+            const uint32_t tileColumn = uint32_t(place >= choice.cellSize) + uint32_t(place >= 2 * choice.cellSize);
+            const cl_uint mask = (choice.revealedCells >> (3 * tileRow + tileColumn) & 1u) ? ~cl_uint{0} : 0;
+            word = std::fill_n(word, pixelWords, mask);
+            place = place + 1 == tile ? 0 : place + 1;
+        }
+    }
+    return masks;
+}
+
+// Buffers: where both sources have every pixel, one select of their words for every
+// 16 bytes; around it, where a source ends and where a row's last words are fewer
+// than 16 bytes, pixel by pixel with black outside the source, in at most four
+// rectangles.
+Status enqueueBuffers(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_queue queue, cl_context context,
+                      cl_program program, const WindowRender& render) {
     const int pixelWords = render.output.pixelBytes / 4;
     const RectI fromHas = sourcePixelsOver(render, render.from), toHas = sourcePixelsOver(render, render.to);
     RectI inside{std::max(fromHas.x1, toHas.x1), std::max(fromHas.y1, toHas.y1), std::min(fromHas.x2, toHas.x2),
                  std::min(fromHas.y2, toHas.y2)};
     if (inside.x2 <= inside.x1 || inside.y2 <= inside.y1) inside = {0, 0, 0, 0};
+    const int groupPixels = 4 / pixelWords, groups = (inside.x2 - inside.x1) / groupPixels;
+    const RectI selected{inside.x1, inside.y1, inside.x1 + groups * groupPixels, inside.y2};
     const RectI edges[] = {{0, 0, render.width(), inside.y1},
                            {0, inside.y2, render.width(), render.height()},
                            {0, inside.y1, inside.x1, inside.y2},
-                           {inside.x2, inside.y1, render.width(), inside.y2}};
+                           {selected.x2, inside.y1, render.width(), inside.y2}};
 
     const cl_long2 places[] = {bufferPlace(render, render.output), bufferPlace(render, render.from),
                                bufferPlace(render, render.to)};
-    auto pictures = [&](KernelArguments& arguments) -> KernelArguments& {
-        return arguments << reinterpret_cast<cl_mem>(render.output.data) << places[0]
-                         << reinterpret_cast<cl_mem>(render.from.data) << places[1]
-                         << reinterpret_cast<cl_mem>(render.to.data) << places[2] << render.choice;
+    auto pictures = [&](KernelArguments& arguments, cl_long firstWord) -> KernelArguments& {
+        auto from = [firstWord](cl_long2 place) { return cl_long2{{place.s[0] + firstWord, place.s[1]}}; };
+        return arguments << reinterpret_cast<cl_mem>(render.output.data) << from(places[0])
+                         << reinterpret_cast<cl_mem>(render.from.data) << from(places[1])
+                         << reinterpret_cast<cl_mem>(render.to.data) << from(places[2]) << render.choice;
     };
-    if (inside.x2 > inside.x1) {
-        const Kernel select(cl, program, pixelWords == 1   ? "pebblize_buffers_rgba8"
-                                         : pixelWords == 2 ? "pebblize_buffers_rgba16"
-                                                           : "pebblize_buffers_rgba32f");
+    if (groups > 0) {
+        const DeviceBuffer masks(cl, context, rowMasks(render.choice, selected.x1, selected.x2 - selected.x1, pixelWords));
+        if (!masks.get()) return openCLFailure(effect, "clCreateBuffer", masks.error());
+        const Kernel select(cl, program, "pebblize_buffers_select");
         if (!select.get()) return openCLFailure(effect, "clCreateKernel", select.error());
         KernelArguments arguments(cl, select.get());
-        if (pictures(arguments).error() != CL_SUCCESS) return openCLFailure(effect, "clSetKernelArg", arguments.error());
-        const cl_int error = enqueue(cl, queue, select, inside);
+        pictures(arguments, cl_long{selected.x1} * pixelWords) << masks.get() << cl_uint(groups * 4);
+        if (arguments.error() != CL_SUCCESS) return openCLFailure(effect, "clSetKernelArg", arguments.error());
+        // A work item a group of words, counted from the span's first; its rows from the window's top.
+        const size_t offset[2] = {0, static_cast<size_t>(selected.y1)};
+        const size_t items[2] = {static_cast<size_t>(groups), static_cast<size_t>(selected.y2 - selected.y1)};
+        const cl_int error = cl.enqueueNDRangeKernel(queue, select.get(), 2, offset, items, nullptr, 0, nullptr, nullptr);
         if (error != CL_SUCCESS) return openCLFailure(effect, "clEnqueueNDRangeKernel", error);
     }
     bool edgesSet = false;
@@ -196,7 +246,7 @@ Status enqueueBuffers(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_
         if (!edgesSet) {
             if (!edge.get()) return openCLFailure(effect, "clCreateKernel", edge.error());
             KernelArguments arguments(cl, edge.get());
-            pictures(arguments) << rectangle(fromHas) << rectangle(toHas) << cl_uint(pixelWords);
+            pictures(arguments, 0) << rectangle(fromHas) << rectangle(toHas) << cl_uint(pixelWords);
             if (arguments.error() != CL_SUCCESS) return openCLFailure(effect, "clSetKernelArg", arguments.error());
             edgesSet = true;
         }
@@ -310,7 +360,7 @@ Status renderOpenCL(ImageEffectHandle effect, PropertySetHandle inArgs, const Wi
     }
 
     return images ? enqueueImages(effect, cl, queue, program, render, floats)
-                  : enqueueBuffers(effect, cl, queue, program, render);
+                  : enqueueBuffers(effect, cl, queue, context, program, render);
 }
 
 }  // namespace pebblize::ofx

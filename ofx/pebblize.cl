@@ -3,8 +3,9 @@
 // pixel there. What the rule decides once per render comes in as arguments, worked
 // out on the CPU: which of the tile's nine cells show Vb (bit 3 * tile row + tile
 // column), the pixels a side of a cell, where the window's top-left pixel lies in the
-// tile, and the reciprocal that finds a pixel's place in the tile without dividing.
-// A work item only chooses.
+// tile, and the reciprocal that finds a pixel's place in the tile without dividing;
+// for buffers also each tile row's choice over the columns of a row. A work item only
+// chooses.
 
 // A window line's or column's place in the tile's three cells, 0 to 3 * cellSize - 1,
 // `from` pixels past the tile's edge at the window's first.
@@ -31,33 +32,23 @@ bool has(int4 has, int column, int line) {
         __global const uint *vb, long2 vbPlace, uint revealedCells, uint cellSize, int2 tile, \
         ulong tileReciprocal
 
-// The window's inside, where both sources have every pixel: a work item does one
-// pixel of pixelWords words, one select of the two sources' words, the work's offset
-// its first pixel and row.
-inline void selectPixel(const uint pixelWords, BUFFER_ARGUMENTS) {
-    const int column = get_global_id(0), line = get_global_id(1);
-    const uint lineCells = revealedCells >> (3u * cellOf(placeInTile(tile.y + line, cellSize, tileReciprocal), cellSize)) & 7u;
-    const uint takeVb = 0u - (lineCells >> cellOf(placeInTile(tile.x + column, cellSize, tileReciprocal), cellSize) & 1u);
-    const long at = (long)column * pixelWords;
+// The window's inside, where both sources have every pixel, from its first pixel: a
+// work item selects 16 bytes of the two sources (four 8-bit pixels, two 16-bit ones
+// or one of floats), by the masks of its line's tile row. Those were worked out on
+// the CPU for every word of an inside's row, a row of words for each tile row: a
+// word is all ones where its pixel shows Vb. Sixteen bytes a work item, as the
+// simplest kernel that moves the same bytes reads them.
+__kernel void pebblize_buffers_select(BUFFER_ARGUMENTS, __global const uint *rowMasks, uint maskWords) {
+    const int group = get_global_id(0), line = get_global_id(1);
+    const uint tileRow = cellOf(placeInTile(tile.y + line, cellSize, tileReciprocal), cellSize);
+    const uint4 takeVb = vload4(group, rowMasks + tileRow * maskWords);
+    const long at = (long)group * 4;
     __global const uint *a = va + vaPlace.x + line * vaPlace.y + at;
     __global const uint *b = vb + vbPlace.x + line * vbPlace.y + at;
-    __global uint *target = out + outPlace.x + line * outPlace.y + at;
-    if (pixelWords == 1) *target = bitselect(*a, *b, takeVb);
-    if (pixelWords == 2) vstore2(bitselect(vload2(0, a), vload2(0, b), (uint2)(takeVb)), 0, target);
-    if (pixelWords == 4) vstore4(bitselect(vload4(0, a), vload4(0, b), (uint4)(takeVb)), 0, target);
+    vstore4(bitselect(vload4(0, a), vload4(0, b), takeVb), 0, out + outPlace.x + line * outPlace.y + at);
 }
 
-__kernel void pebblize_buffers_rgba8(BUFFER_ARGUMENTS) {
-    selectPixel(1u, out, outPlace, va, vaPlace, vb, vbPlace, revealedCells, cellSize, tile, tileReciprocal);
-}
-__kernel void pebblize_buffers_rgba16(BUFFER_ARGUMENTS) {
-    selectPixel(2u, out, outPlace, va, vaPlace, vb, vbPlace, revealedCells, cellSize, tile, tileReciprocal);
-}
-__kernel void pebblize_buffers_rgba32f(BUFFER_ARGUMENTS) {
-    selectPixel(4u, out, outPlace, va, vaPlace, vb, vbPlace, revealedCells, cellSize, tile, tileReciprocal);
-}
-
-// The rest of the window (a row's last pixels, where a source ends): a work item
+// The rest of the window (a row's last words, where a source ends): a work item
 // does one pixel of pixelWords words, transparent black where its source has none,
 // the work's offset its first pixel and row.
 __kernel void pebblize_buffers_edge(BUFFER_ARGUMENTS, int4 vaHas, int4 vbHas, uint pixelWords) {

@@ -212,11 +212,12 @@ TEST(OfxOpenCL, PlantedFaultsAreCaught) {
         ASSERT_EQ(clBuildProgram(program, 1, &device.device, plant.options, nullptr, nullptr), CL_SUCCESS) << plant.options;
         cl_kernel kernel = clCreateKernel(program, "planted", &error);
         ASSERT_NE(kernel, nullptr);
-        // The cases of 8-bit pixels, rows going up, at full scale, that the planted kernel reads.
+        // The cases of 8-bit pixels, rows going up, at full scale, sources covering the
+        // frame, that the planted kernel reads.
         int wrong = 0, cases = 0;
         for (const auto& [setting, layout] : deviceCases()) {
             if (setting.pixelBytes != 4 || setting.scale != 1 || setting.rowPadding != 0 || setting.topDown ||
-                layout == Layout::Fields) {
+                setting.sourceInset != 0 || layout == Layout::Fields) {
                 continue;
             }
             ++cases;

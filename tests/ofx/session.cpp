@@ -92,6 +92,8 @@ std::shared_ptr<Image> imageOf(int pixelBytes, OfxRectI bounds, int rowPadding, 
 
 int Setting::pixelWidth() const { return int(std::ceil(width * scale)); }
 int Setting::pixelHeight() const { return int(std::ceil(height * scale)); }
+OfxRectI Setting::fromBounds() const { return {sourceInset, sourceInset, pixelWidth(), pixelHeight()}; }
+OfxRectI Setting::toBounds() const { return {0, 0, pixelWidth() - sourceInset, pixelHeight() - sourceInset}; }
 
 // The sources' regions of definition are the whole frame, the output's their union.
 void setImages(const Setting& setting, std::shared_ptr<Image> out, std::shared_ptr<Image> from, std::shared_ptr<Image> to) {
@@ -149,8 +151,8 @@ std::string firstWrong(const Setting& setting, Image& out, Image& from, Image& t
 
 std::string renderedWrong(const Setting& s, Layout layout, const Renderer& render) {
     const OfxRectI frame = s.frame();
-    auto from = imageOf(s.pixelBytes, frame, s.rowPadding, s.topDown);
-    auto to = imageOf(s.pixelBytes, frame, s.rowPadding, s.topDown);
+    auto from = imageOf(s.pixelBytes, s.fromBounds(), s.rowPadding, s.topDown);
+    auto to = imageOf(s.pixelBytes, s.toBounds(), s.rowPadding, s.topDown);
     fill(*from, 1);
     fill(*to, 2);
     if (layout == Layout::Fields) {
@@ -185,7 +187,8 @@ std::string nameOf(const Setting& s, Layout layout) {
     static const char* const layouts[] = {"whole", "tiles", "two fields"};
     return std::to_string(s.pixelBytes * 2) + "-bit channels, " + std::to_string(s.width) + "x" + std::to_string(s.height) +
            " at scale " + std::to_string(s.scale) + ", row padding " + std::to_string(s.rowPadding) +
-           (s.topDown ? ", top-down rows" : "") + ", progress " + std::to_string(s.progress) + ", " +
+           (s.topDown ? ", top-down rows" : "") + (s.sourceInset ? ", sources inset " + std::to_string(s.sourceInset) : "") +
+           ", progress " + std::to_string(s.progress) + ", " +
            layouts[int(layout)];
 }
 
@@ -242,6 +245,17 @@ std::vector<std::pair<Setting, Layout>> deviceCases() {
                         }
                     }
                 }
+            }
+        }
+    }
+    // Sources that leave out some of the frame's edges, each a different side.
+    for (int pixelBytes : {4, 8, 16}) {
+        for (Layout layout : {Layout::Whole, Layout::Tiles}) {
+            for (const auto& [progress, pebbleSize] : {std::pair{0.35, 1}, std::pair{0.7, 3}}) {
+                Setting s{pixelBytes, 47, 31, 1, 0, false, progress};
+                s.pebbleSize = pebbleSize;
+                s.sourceInset = 5;
+                cases.push_back({s, layout});
             }
         }
     }

@@ -65,9 +65,14 @@ struct Setting {
     bool topDown = false;
     double progress = 0.35;
     int pebbleSize = 1;  // the parameter, in pixels of the full-resolution frame
+    // Pixels of the frame's edges the sources' images leave out: SourceFrom's left
+    // columns and lowest rows, SourceTo's right columns and top rows.
+    int sourceInset = 0;
     int pixelWidth() const;
     int pixelHeight() const;
     OfxRectI frame() const { return {0, 0, pixelWidth(), pixelHeight()}; }
+    OfxRectI fromBounds() const;
+    OfxRectI toBounds() const;
     double progressAt(OfxTime time) const { return progress + (time - 7) * 0.1; }
 };
 inline constexpr OfxTime kTime = 7;
