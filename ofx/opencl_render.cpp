@@ -276,11 +276,11 @@ cl_program OpenCLPrograms::programFor(cl_context context, cl_device_id device, c
     // For every device of the context: the host may hand over another of its queues.
     error = cl.buildProgram(program, 0, nullptr, "", nullptr, nullptr);
     if (error != CL_SUCCESS) {
+        // A failed build always leaves a log, if only an empty one.
         size_t size = 0;
-        if (cl.getProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size) == CL_SUCCESS && size) {
-            log.resize(size);
-            cl.getProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr);
-        }
+        if (cl.getProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size) != CL_SUCCESS) size = 0;
+        log.assign(size + 1, '\0');
+        if (size) cl.getProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr);
         cl.releaseProgram(program);
         return nullptr;
     }
@@ -325,8 +325,8 @@ Status renderOpenCL(ImageEffectHandle effect, PropertySetHandle inArgs, const Wi
         if (log.empty()) return openCLFailure(effect, "clCreateProgramWithSource", error);
         log.back() = '\0';
         char text[400];
-        std::snprintf(text, sizeof text, "the OpenCL kernels do not build on this device (error %d): %.300s",
-                      static_cast<int>(error), log.data());
+        std::snprintf(text, sizeof text, "the OpenCL kernels do not build on this device (error %d)%s%.300s",
+                      static_cast<int>(error), log[0] ? ": " : "", log.data());
         reportError(effect, text);
         return kGPURenderFailed;
     }

@@ -21,8 +21,8 @@ public:
     OpenCLPrograms(const OpenCLPrograms&) = delete;
     OpenCLPrograms& operator=(const OpenCLPrograms&) = delete;
 
-    // The program for this context; null with error set where it does not build, and
-    // the build's log where there is one.
+    // The program for this context; null with error set where it cannot be made, and
+    // where it does not build, the build's log (empty where the device gave none).
     cl_program programFor(cl_context context, cl_device_id device, cl_int& error, std::vector<char>& log);
 
 private:

@@ -6,8 +6,13 @@
 // a GPU status and a message. The checks are tried on kernels with planted faults.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -15,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_opencl_layer.h"
 #include "opencl_device.h"
 #include "render/progress.h"
 #include "session.h"
@@ -145,6 +151,68 @@ TEST(OfxOpenCL, FailuresEndTheRenderWithAStatusAndAMessage) {
     clReleaseMemObject(foreign);
     EXPECT_EQ(record().imagesFetched.load(), record().imagesReleased.load());
 }
+
+#ifndef _WIN32
+// Errors of the device itself, made by the failing layer where the test runs with it
+// (natively, OPENCL_LAYERS naming it): each ends the render with its status and one
+// message that names the call and the error, and the output as it was.
+TEST(OfxOpenCL, DeviceErrorsEndTheRenderWithTheirStatus) {
+    SKIP_WITHOUT_OPENCL();
+    const char* layers = std::getenv("OPENCL_LAYERS");
+    void* layer = layers ? dlopen(layers, RTLD_NOW | RTLD_NOLOAD) : nullptr;
+    if (!layer) GTEST_SKIP() << "the failing OpenCL layer is not loaded";
+    const auto failNext = reinterpret_cast<FailNextOpenCLCall>(dlsym(layer, "failNextOpenCLCall"));
+    ASSERT_NE(failNext, nullptr);
+    struct Case {
+        const char* name;
+        FailingOpenCLCall call;
+        cl_int error;
+        OpenCLMemory memory;
+        OfxStatus status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no memory for the masks", kFailCreateBuffer, CL_MEM_OBJECT_ALLOCATION_FAILURE, OpenCLMemory::Buffers,
+         kOfxStatGPUOutOfMemory, "OpenCL's clCreateBuffer failed (error -4)"},
+        {"a device out of resources", kFailEnqueueNDRangeKernel, CL_OUT_OF_RESOURCES, OpenCLMemory::Buffers,
+         kOfxStatGPUOutOfMemory, "OpenCL's clEnqueueNDRangeKernel failed (error -5)"},
+        {"a kernel the device refuses", kFailEnqueueNDRangeKernel, CL_INVALID_WORK_GROUP_SIZE, OpenCLMemory::Images,
+         kOfxStatGPURenderFailed, "OpenCL's clEnqueueNDRangeKernel failed (error -54)"},
+        {"kernels that do not build", kFailBuildProgram, CL_BUILD_PROGRAM_FAILURE, OpenCLMemory::Buffers,
+         kOfxStatGPURenderFailed, "the OpenCL kernels do not build on this device (error -11)"},
+    };
+    OfxPlugin& plugin = *session().plugin();
+    Effect& instance = session().instance;
+    for (const Case& c : cases) {
+        // A new instance has no program yet: its first render builds one.
+        ASSERT_EQ(plugin.mainEntry(kOfxActionDestroyInstance, instance.handle(), nullptr, nullptr), kOfxStatOK);
+        ASSERT_EQ(plugin.mainEntry(kOfxActionCreateInstance, instance.handle(), nullptr, nullptr), kOfxStatOK);
+        const Setting s;
+        auto out = imageOf(4, s.frame(), 0, false), from = imageOf(4, s.frame(), 0, false), to = imageOf(4, s.frame(), 0, false);
+        fill(*from, 1);
+        fill(*to, 2);
+        setImages(s, out, from, to);
+        const std::vector<uint8_t> before = out->storage;
+        record().messages.clear();
+        {
+            ImagesOnDevice onDevice(openCLDevice(), instance, c.memory);
+            ASSERT_EQ(onDevice.error(), CL_SUCCESS);
+            const PropertySet args = openCLRenderArgs(s, s.frame(), kTime, kOfxImageFieldNone, openCLDevice());
+            failNext(c.call, c.error);
+            EXPECT_EQ(plugin.mainEntry(kOfxImageEffectActionRender, instance.handle(), args.handle(), nullptr), c.status)
+                << c.name;
+            failNext(kFailNothing, CL_SUCCESS);
+            EXPECT_EQ(onDevice.takeBack(), CL_SUCCESS) << c.name;
+        }
+        EXPECT_EQ(out->storage, before) << c.name;
+        ASSERT_EQ(record().messages.size(), 1u) << c.name;
+        EXPECT_NE(record().messages[0].find(c.message), std::string::npos) << c.name << ": " << record().messages[0];
+        // ... and the next render, the device as it was, is right.
+        EXPECT_EQ(renderedWrong(s, Layout::Whole, openCLRenderer(c.memory)), "") << c.name;
+    }
+    dlclose(layer);
+}
+#endif
 
 namespace {
 
