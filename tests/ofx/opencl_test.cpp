@@ -41,6 +41,35 @@ void expectEveryCaseAsTheCpu(OpenCLMemory memory) {
     EXPECT_EQ(unexpectedRefusals(), "");
 }
 
+// Renders the default setting on the device with the render's arguments spoilt as a
+// case says, and expects the render to end with the case's status and one message
+// that says what it says, the output as it was.
+void expectFailedRender(const std::string& name, OpenCLMemory memory,
+                        const std::function<void(Effect&, PropertySet& args)>& spoil, OfxStatus status,
+                        const char* message) {
+    const Setting s;
+    auto out = imageOf(4, s.frame(), 0, false), from = imageOf(4, s.frame(), 0, false), to = imageOf(4, s.frame(), 0, false);
+    fill(*from, 1);
+    fill(*to, 2);
+    setImages(s, out, from, to);
+    const std::vector<uint8_t> before = out->storage;
+    record().messages.clear();
+    {
+        ImagesOnDevice onDevice(openCLDevice(), session().instance, memory);
+        ASSERT_EQ(onDevice.error(), CL_SUCCESS) << name;
+        PropertySet args = openCLRenderArgs(s, s.frame(), kTime, kOfxImageFieldNone, openCLDevice());
+        spoil(session().instance, args);
+        EXPECT_EQ(session().plugin()->mainEntry(kOfxImageEffectActionRender, session().instance.handle(), args.handle(),
+                                                nullptr),
+                  status)
+            << name;
+        EXPECT_EQ(onDevice.takeBack(), CL_SUCCESS) << name;
+    }
+    EXPECT_EQ(out->storage, before) << name;
+    ASSERT_EQ(record().messages.size(), 1u) << name;
+    EXPECT_NE(record().messages[0].find(message), std::string::npos) << name << ": " << record().messages[0];
+}
+
 }  // namespace
 
 TEST(OfxOpenCL, DescribesBothItsRenders) {
@@ -125,29 +154,7 @@ TEST(OfxOpenCL, FailuresEndTheRenderWithAStatusAndAMessage) {
          },
          kOfxStatFailed, "SourceTo is not of the output's kind"},
     };
-    for (const Case& c : cases) {
-        const Setting s;
-        auto out = imageOf(4, s.frame(), 0, false), from = imageOf(4, s.frame(), 0, false), to = imageOf(4, s.frame(), 0, false);
-        fill(*from, 1);
-        fill(*to, 2);
-        setImages(s, out, from, to);
-        const std::vector<uint8_t> before = out->storage;
-        record().messages.clear();
-        {
-            ImagesOnDevice onDevice(openCLDevice(), session().instance, c.memory);
-            ASSERT_EQ(onDevice.error(), CL_SUCCESS);
-            PropertySet args = openCLRenderArgs(s, s.frame(), kTime, kOfxImageFieldNone, openCLDevice());
-            c.spoil(session().instance, args);
-            EXPECT_EQ(session().plugin()->mainEntry(kOfxImageEffectActionRender, session().instance.handle(),
-                                                    args.handle(), nullptr),
-                      c.status)
-                << c.name;
-            EXPECT_EQ(onDevice.takeBack(), CL_SUCCESS) << c.name;
-        }
-        EXPECT_EQ(out->storage, before) << c.name;
-        ASSERT_EQ(record().messages.size(), 1u) << c.name;
-        EXPECT_NE(record().messages[0].find(c.message), std::string::npos) << c.name << ": " << record().messages[0];
-    }
+    for (const Case& c : cases) expectFailedRender(c.name, c.memory, c.spoil, c.status, c.message);
     clReleaseMemObject(foreign);
     EXPECT_EQ(record().imagesFetched.load(), record().imagesReleased.load());
 }
@@ -187,28 +194,12 @@ TEST(OfxOpenCL, DeviceErrorsEndTheRenderWithTheirStatus) {
         // A new instance has no program yet: its first render builds one.
         ASSERT_EQ(plugin.mainEntry(kOfxActionDestroyInstance, instance.handle(), nullptr, nullptr), kOfxStatOK);
         ASSERT_EQ(plugin.mainEntry(kOfxActionCreateInstance, instance.handle(), nullptr, nullptr), kOfxStatOK);
-        const Setting s;
-        auto out = imageOf(4, s.frame(), 0, false), from = imageOf(4, s.frame(), 0, false), to = imageOf(4, s.frame(), 0, false);
-        fill(*from, 1);
-        fill(*to, 2);
-        setImages(s, out, from, to);
-        const std::vector<uint8_t> before = out->storage;
-        record().messages.clear();
-        {
-            ImagesOnDevice onDevice(openCLDevice(), instance, c.memory);
-            ASSERT_EQ(onDevice.error(), CL_SUCCESS);
-            const PropertySet args = openCLRenderArgs(s, s.frame(), kTime, kOfxImageFieldNone, openCLDevice());
-            failNext(c.call, c.error);
-            EXPECT_EQ(plugin.mainEntry(kOfxImageEffectActionRender, instance.handle(), args.handle(), nullptr), c.status)
-                << c.name;
-            failNext(kFailNothing, CL_SUCCESS);
-            EXPECT_EQ(onDevice.takeBack(), CL_SUCCESS) << c.name;
-        }
-        EXPECT_EQ(out->storage, before) << c.name;
-        ASSERT_EQ(record().messages.size(), 1u) << c.name;
-        EXPECT_NE(record().messages[0].find(c.message), std::string::npos) << c.name << ": " << record().messages[0];
+        expectFailedRender(c.name, c.memory, [&](Effect&, PropertySet&) { failNext(c.call, c.error); }, c.status,
+                           c.message);
+        // A failure the render did not meet must not wait for the next caller.
+        failNext(kFailNothing, CL_SUCCESS);
         // ... and the next render, the device as it was, is right.
-        EXPECT_EQ(renderedWrong(s, Layout::Whole, openCLRenderer(c.memory)), "") << c.name;
+        EXPECT_EQ(renderedWrong(Setting{}, Layout::Whole, openCLRenderer(c.memory)), "") << c.name;
     }
     dlclose(layer);
 }
