@@ -18,13 +18,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../../.." && pwd)
-sources=${PEBBLIZE_SHARED_SOURCES:-$project/../shared/sources}
-mlt_release=$sources/mlt-7.38.0.tar.xz
-if [[ ! -f $mlt_release ]]; then
-  echo "windows-host: MLT's source is missing: it needs mlt-7.38.0.tar.xz, looked for at $mlt_release" \
-    "(set PEBBLIZE_SHARED_SOURCES to the folder that holds it)" >&2
-  exit 1
-fi
+source "$project/tests/support/shared_sources.sh"
+mlt_release=$(shared_source MLT mlt-7.38.0.tar.xz)
 source "$project/tests/support/cached_host.sh" "$1" "MLT 7.38 for Windows" "$here/build.sh" "$here"/stand-ins/* \
   "$mlt_release" "$project/cmake/x86_64-w64-mingw32.cmake" "$project/cmake/mingw-w64.cmake" \
   "$project/tests/support/cached_host.sh"

@@ -13,13 +13,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../../.." && pwd)
-sources=${PEBBLIZE_SHARED_SOURCES:-$project/../shared/sources}
-ofx_release=$sources/openfx-1.5.1.tar.xz
-if [[ ! -f $ofx_release ]]; then
-  echo "hostsupport: OpenFX's source is missing: it needs openfx-1.5.1.tar.xz, looked for at $ofx_release" \
-    "(set PEBBLIZE_SHARED_SOURCES to the folder that holds it)" >&2
-  exit 1
-fi
+source "$project/tests/support/shared_sources.sh"
+ofx_release=$(shared_source OpenFX openfx-1.5.1.tar.xz)
 source "$project/tests/support/cached_host.sh" "$1" "OpenFX 1.5.1's host-support library" "$here/build.sh" \
   "$ofx_release" "$project/tests/support/cached_host.sh"
 
