@@ -19,6 +19,20 @@ std::string fragmentSource(GLenum target) {
     return declarations + std::string(kOpenGLFragmentShader);
 }
 
+// The shader or program where its compile or link took; else 0, its log kept and the
+// object deleted. Shaders and programs ask the same through their own functions.
+template <typename Status, typename InfoLog, typename Delete>
+GLuint tookOrDeleted(GLuint object, GLenum status, Status statusOf, InfoLog infoLog, Delete remove, std::string& log) {
+    GLint done = GL_FALSE;
+    statusOf(object, status, &done);
+    if (done) return object;
+    char message[512] = {};
+    infoLog(object, sizeof message - 1, nullptr, message);
+    log = message;
+    remove(object);
+    return 0;
+}
+
 // A shader of the source, or 0 with the compiler's log.
 GLuint compiled(const OpenGLApi& gl, GLenum kind, const std::string& source, std::string& log) {
     const GLuint shader = gl.createShader(kind);
@@ -26,14 +40,7 @@ GLuint compiled(const OpenGLApi& gl, GLenum kind, const std::string& source, std
     const char* text = source.c_str();
     gl.shaderSource(shader, 1, &text, nullptr);
     gl.compileShader(shader);
-    GLint done = GL_FALSE;
-    gl.getShaderiv(shader, GL_COMPILE_STATUS, &done);
-    if (done) return shader;
-    char message[512] = {};
-    gl.getShaderInfoLog(shader, sizeof message - 1, nullptr, message);
-    log = message;
-    gl.deleteShader(shader);
-    return 0;
+    return tookOrDeleted(shader, GL_COMPILE_STATUS, gl.getShaderiv, gl.getShaderInfoLog, gl.deleteShader, log);
 }
 
 GLuint linked(const OpenGLApi& gl, GLenum target, std::string& log) {
@@ -50,14 +57,7 @@ GLuint linked(const OpenGLApi& gl, GLenum target, std::string& log) {
     if (vertex) gl.deleteShader(vertex);
     if (fragment) gl.deleteShader(fragment);
     if (!program) return 0;
-    GLint done = GL_FALSE;
-    gl.getProgramiv(program, GL_LINK_STATUS, &done);
-    if (done) return program;
-    char message[512] = {};
-    gl.getProgramInfoLog(program, sizeof message - 1, nullptr, message);
-    log = message;
-    gl.deleteProgram(program);
-    return 0;
+    return tookOrDeleted(program, GL_LINK_STATUS, gl.getProgramiv, gl.getProgramInfoLog, gl.deleteProgram, log);
 }
 
 // The state a render changes, taken when it starts and put back when it ends.
