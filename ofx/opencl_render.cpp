@@ -46,26 +46,41 @@ private:
     cl_int error_ = CL_SUCCESS;
 };
 
-// The kernel of a program, released on every path; the enqueued work keeps its own
-// reference.
-class Kernel {
+// An OpenCL object the render makes, released on every path; the enqueued work keeps
+// its own reference. Made by kernelOf and wordsOnDevice.
+template <typename Handle>
+class Owned {
 public:
-    Kernel(const OpenCLApi& cl, cl_program program, const char* name) : cl_(cl) {
-        kernel_ = cl.createKernel(program, name, &error_);
+    using Release = cl_int(CL_API_CALL*)(Handle);
+    Owned(Handle handle, cl_int error, Release release) : handle_(handle), error_(error), release_(release) {}
+    ~Owned() {
+        if (handle_) release_(handle_);
     }
-    ~Kernel() {
-        if (kernel_) cl_.releaseKernel(kernel_);
-    }
-    Kernel(const Kernel&) = delete;
-    Kernel& operator=(const Kernel&) = delete;
-    cl_kernel get() const { return kernel_; }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    Handle get() const { return handle_; }
     cl_int error() const { return error_; }
 
 private:
-    const OpenCLApi& cl_;
-    cl_kernel kernel_ = nullptr;
-    cl_int error_ = CL_SUCCESS;
+    Handle handle_;
+    cl_int error_;
+    Release release_;
 };
+
+// The program's kernel of this name.
+Owned<cl_kernel> kernelOf(const OpenCLApi& cl, cl_program program, const char* name) {
+    cl_int error = CL_SUCCESS;
+    cl_kernel kernel = cl.createKernel(program, name, &error);
+    return {kernel, error, cl.releaseKernel};
+}
+
+// A buffer of the context's holding these words, for kernels to read.
+Owned<cl_mem> wordsOnDevice(const OpenCLApi& cl, cl_context context, const std::vector<cl_uint>& words) {
+    cl_int error = CL_SUCCESS;
+    cl_mem buffer = cl.createBuffer(context, CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR, words.size() * sizeof(cl_uint),
+                                    const_cast<cl_uint*>(words.data()), &error);
+    return {buffer, error, cl.releaseMemObject};
+}
 
 cl_int4 rectangle(const RectI& rect) { return {{rect.x1, rect.y1, rect.x2, rect.y2}}; }
 
@@ -129,7 +144,7 @@ cl_int2 texelOf(const WindowRender& render, const ClipImage& image) {
 
 // A kernel over a rectangle of the window, a work item a pixel: columns and rows
 // from its top-left.
-cl_int enqueue(const OpenCLApi& cl, cl_command_queue queue, const Kernel& kernel, const RectI& over) {
+cl_int enqueue(const OpenCLApi& cl, cl_command_queue queue, const Owned<cl_kernel>& kernel, const RectI& over) {
     const size_t offset[2] = {static_cast<size_t>(over.x1), static_cast<size_t>(over.y1)};
     const size_t items[2] = {static_cast<size_t>(over.x2 - over.x1), static_cast<size_t>(over.y2 - over.y1)};
     return cl.enqueueNDRangeKernel(queue, kernel.get(), 2, offset, items, nullptr, 0, nullptr, nullptr);
@@ -144,7 +159,7 @@ KernelArguments& operator<<(KernelArguments& arguments, const TileChoice& choice
 // Images: a work item a pixel, read and written as the images' channels are.
 Status enqueueImages(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_queue queue, cl_program program,
                      const WindowRender& render, bool floats) {
-    const Kernel kernel(cl, program, floats ? "pebblize_images_float" : "pebblize_images_uint");
+    const auto kernel = kernelOf(cl, program, floats ? "pebblize_images_float" : "pebblize_images_uint");
     if (!kernel.get()) return openCLFailure(effect, "clCreateKernel", kernel.error());
     KernelArguments arguments(cl, kernel.get());
     arguments << static_cast<cl_mem>(render.output.openCLImage) << texelOf(render, render.output);
@@ -157,28 +172,6 @@ Status enqueueImages(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_q
     const cl_int error = enqueue(cl, queue, kernel, {0, 0, render.width(), render.height()});
     return error == CL_SUCCESS ? kOK : openCLFailure(effect, "clEnqueueNDRangeKernel", error);
 }
-
-// A buffer of the device's, released on every path; the enqueued work keeps its own
-// reference.
-class DeviceBuffer {
-public:
-    DeviceBuffer(const OpenCLApi& cl, cl_context context, const std::vector<cl_uint>& words) : cl_(cl) {
-        buffer_ = cl.createBuffer(context, CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR, words.size() * sizeof(cl_uint),
-                                  const_cast<cl_uint*>(words.data()), &error_);
-    }
-    ~DeviceBuffer() {
-        if (buffer_) cl_.releaseMemObject(buffer_);
-    }
-    DeviceBuffer(const DeviceBuffer&) = delete;
-    DeviceBuffer& operator=(const DeviceBuffer&) = delete;
-    cl_mem get() const { return buffer_; }
-    cl_int error() const { return error_; }
-
-private:
-    const OpenCLApi& cl_;
-    cl_mem buffer_ = nullptr;
-    cl_int error_ = CL_SUCCESS;
-};
 
 // For each tile row, the select's mask of every word of a row of the span, which
 // starts `column` pixels right of the window's first: all ones where the word's pixel
@@ -226,9 +219,9 @@ Status enqueueBuffers(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_
                          << reinterpret_cast<cl_mem>(render.to.data) << from(places[2]) << render.choice;
     };
     if (groups > 0) {
-        const DeviceBuffer masks(cl, context, rowMasks(render.choice, selected.x1, selected.x2 - selected.x1, pixelWords));
+        const auto masks = wordsOnDevice(cl, context, rowMasks(render.choice, selected.x1, selected.x2 - selected.x1, pixelWords));
         if (!masks.get()) return openCLFailure(effect, "clCreateBuffer", masks.error());
-        const Kernel select(cl, program, "pebblize_buffers_select");
+        const auto select = kernelOf(cl, program, "pebblize_buffers_select");
         if (!select.get()) return openCLFailure(effect, "clCreateKernel", select.error());
         KernelArguments arguments(cl, select.get());
         pictures(arguments, cl_long{selected.x1} * pixelWords) << masks.get() << cl_uint(groups * 4);
@@ -240,7 +233,7 @@ Status enqueueBuffers(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_
         if (error != CL_SUCCESS) return openCLFailure(effect, "clEnqueueNDRangeKernel", error);
     }
     bool edgesSet = false;
-    const Kernel edge(cl, program, "pebblize_buffers_edge");
+    const auto edge = kernelOf(cl, program, "pebblize_buffers_edge");
     for (const RectI& over : edges) {
         if (over.x2 <= over.x1 || over.y2 <= over.y1) continue;
         if (!edgesSet) {
