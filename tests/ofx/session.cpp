@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
-#include "render/progress.h"
+#include "expected_render.h"
 #include "tests/support/expected_pattern.h"
 #include "tests/support/test_paths.h"
 
@@ -25,8 +24,7 @@ std::shared_ptr<Image> fieldOf(const Image& frame, bool lower) {
     field->properties.assign(kOfxImagePropData, {pointer(field->base)});
     field->properties.assign(kOfxImagePropField, {text(lower ? kOfxImageFieldLower : kOfxImageFieldUpper)});
     for (int y = frame.bounds.y1; y < frame.bounds.y2; ++y) {
-        int line = lower ? y & ~1 : y | 1;
-        if (line >= frame.bounds.y2) line = y - 1;
+        const int line = expectedrender::doubledFieldLine(y, lower, frame.bounds.y2);
         std::memcpy(field->at(frame.bounds.x1, y), const_cast<Image&>(frame).at(frame.bounds.x1, line),
                     size_t(frame.bounds.x2 - frame.bounds.x1) * frame.pixelBytes);
     }
@@ -70,7 +68,7 @@ void fill(Image& image, int seed) {
     for (int y = image.bounds.y1; y < image.bounds.y2; ++y) {
         for (int x = image.bounds.x1; x < image.bounds.x2; ++x) {
             uint8_t* pixel = image.at(x, y);
-            for (int b = 0; b < image.pixelBytes; ++b) pixel[b] = uint8_t((x * 31 + y * 17 + b * 7) * (seed * 2 + 1) + seed * 91);
+            for (int b = 0; b < image.pixelBytes; ++b) pixel[b] = expectedrender::pictureByte(x, y, b, seed);
         }
     }
 }
@@ -125,10 +123,9 @@ OfxStatus renderWindow(const Setting& setting, OfxRectI window, OfxTime time, co
 
 std::string firstWrong(const Setting& setting, Image& out, Image& from, Image& to, const std::vector<uint8_t>& before,
                        OfxTime time, const std::function<bool(int)>& rowChecked) {
-    const float progress = pebblize::saturatedProgress(setting.progressAt(time));
-    const int32_t level = pebblize::showsVbWhole(progress) ? 10 : pebblize::showsVaWhole(progress) ? 0 : pebblize::revealLevel(progress);
+    const int32_t level = expectedrender::levelAt(setting.progressAt(time));
     const int top = setting.pixelHeight() - 1;
-    const int cell = std::max(1, int(std::lround(setting.pebbleSize * setting.scale)));
+    const int cell = expectedrender::cellPixels(setting.pebbleSize, setting.scale);
     std::vector<uint8_t> expected = before;
     for (int y = out.bounds.y1; y < out.bounds.y2; ++y) {
         for (int x = out.bounds.x1; x < out.bounds.x2; ++x) {
@@ -208,24 +205,10 @@ void unpackRows(const std::vector<uint8_t>& packed, Image& image) {
     }
 }
 
-namespace {
-
-// Every step of the transition and the floats either side of it.
-std::vector<double> stepsAndNeighbours() {
-    std::vector<double> progresses{std::numeric_limits<double>::quiet_NaN()};
-    for (int step = 0; step <= 10; ++step) {
-        const float at = step / 10.0f;
-        for (float progress : {std::nextafter(at, -1.0f), at, std::nextafter(at, 2.0f)}) progresses.push_back(progress);
-    }
-    return progresses;
-}
-
-}  // namespace
-
 std::vector<std::pair<Setting, Layout>> deviceCases() {
     std::vector<std::pair<Setting, Layout>> cases;
     for (int pixelBytes : {4, 16}) {
-        for (double progress : stepsAndNeighbours()) {
+        for (double progress : expectedrender::stepsAndNeighbours()) {
             for (int pebbleSize : {1, 4}) {
                 Setting s{pixelBytes, 47, 31, 1, 0, false, progress};
                 s.pebbleSize = pebbleSize;

@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 #include "library_host.h"
-#include "render/progress.h"
+#include "tests/ofx/expected_render.h"
 #include "tests/support/expected_pattern.h"
 #include "tests/support/test_paths.h"
 
@@ -39,7 +38,7 @@ void fill(Picture& picture, int seed) {
     for (int y = picture.bounds.y1; y < picture.bounds.y2; ++y) {
         for (int x = picture.bounds.x1; x < picture.bounds.x2; ++x) {
             uint8_t* pixel = picture.at(x, y);
-            for (int b = 0; b < picture.pixelBytes; ++b) pixel[b] = uint8_t((x * 31 + y * 17 + b * 7) * (seed * 2 + 1) + seed * 91);
+            for (int b = 0; b < picture.pixelBytes; ++b) pixel[b] = expectedrender::pictureByte(x, y, b, seed);
         }
     }
 }
@@ -65,12 +64,7 @@ std::string nameOf(const Case& c) {
 std::vector<Case> cases() {
     std::vector<Case> all;
     for (const char* depth : {kOfxBitDepthByte, kOfxBitDepthShort, kOfxBitDepthFloat}) {
-        std::vector<double> progresses{std::numeric_limits<double>::quiet_NaN()};
-        for (int step = 0; step <= 10; ++step) {
-            const float at = step / 10.0f;
-            for (float progress : {std::nextafter(at, -1.0f), at, std::nextafter(at, 2.0f)}) progresses.push_back(progress);
-        }
-        for (double progress : progresses) {
+        for (double progress : expectedrender::stepsAndNeighbours()) {
             for (int pebbleSize : {1, 8}) all.push_back({depth, progress, pebbleSize, 1, Layout::Whole});
         }
         for (Layout layout : {Layout::Whole, Layout::Tiles, Layout::Fields}) {
@@ -108,8 +102,7 @@ struct Rendering {
 Picture fieldOf(Picture& frame, bool lower) {
     Picture field = frame;
     for (int y = frame.bounds.y1; y < frame.bounds.y2; ++y) {
-        int line = lower ? y & ~1 : y | 1;
-        if (line >= frame.bounds.y2) line = y - 1;
+        const int line = expectedrender::doubledFieldLine(y, lower, frame.bounds.y2);
         std::memcpy(field.at(frame.bounds.x1, y), frame.at(frame.bounds.x1, line), size_t(frame.rowBytes));
     }
     return field;
@@ -128,11 +121,8 @@ struct Render {
 // byte as it was.
 std::string firstWrong(const Case& c, const Project& project, const Render& render, Picture& out, Picture& from,
                        Picture& to, const std::vector<uint8_t>& before) {
-    const float progress = pebblize::saturatedProgress(project.transition(render.time));
-    const int32_t level = pebblize::showsVbWhole(progress)   ? 10
-                          : pebblize::showsVaWhole(progress) ? 0
-                                                             : pebblize::revealLevel(progress);
-    const int cell = std::max(1, int(std::lround(c.pebbleSize * c.scale)));
+    const int32_t level = expectedrender::levelAt(project.transition(render.time));
+    const int cell = expectedrender::cellPixels(c.pebbleSize, c.scale);
     const int top = out.bounds.y2 - 1;
     const bool fielded = render.field != std::string(kOfxImageFieldNone);
     const bool lower = render.field == std::string(kOfxImageFieldLower);
