@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "device_sources.h"
@@ -232,17 +233,16 @@ Status enqueueBuffers(ImageEffectHandle effect, const OpenCLApi& cl, cl_command_
         const cl_int error = cl.enqueueNDRangeKernel(queue, select.get(), 2, offset, items, nullptr, 0, nullptr, nullptr);
         if (error != CL_SUCCESS) return openCLFailure(effect, "clEnqueueNDRangeKernel", error);
     }
-    bool edgesSet = false;
+    // A window the select covers whole, as a frame's often is, needs no edge kernel.
+    const auto empty = [](const RectI& over) { return over.x2 <= over.x1 || over.y2 <= over.y1; };
+    if (std::all_of(std::begin(edges), std::end(edges), empty)) return kOK;
     const auto edge = kernelOf(cl, program, "pebblize_buffers_edge");
+    if (!edge.get()) return openCLFailure(effect, "clCreateKernel", edge.error());
+    KernelArguments arguments(cl, edge.get());
+    pictures(arguments, 0) << rectangle(fromHas) << rectangle(toHas) << cl_uint(pixelWords);
+    if (arguments.error() != CL_SUCCESS) return openCLFailure(effect, "clSetKernelArg", arguments.error());
     for (const RectI& over : edges) {
-        if (over.x2 <= over.x1 || over.y2 <= over.y1) continue;
-        if (!edgesSet) {
-            if (!edge.get()) return openCLFailure(effect, "clCreateKernel", edge.error());
-            KernelArguments arguments(cl, edge.get());
-            pictures(arguments, 0) << rectangle(fromHas) << rectangle(toHas) << cl_uint(pixelWords);
-            if (arguments.error() != CL_SUCCESS) return openCLFailure(effect, "clSetKernelArg", arguments.error());
-            edgesSet = true;
-        }
+        if (empty(over)) continue;
         if (const cl_int error = enqueue(cl, queue, edge, over); error != CL_SUCCESS) {
             return openCLFailure(effect, "clEnqueueNDRangeKernel", error);
         }
