@@ -9,4 +9,9 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# qemu-user, as the tests run what this builds: PEBBLIZE_EMULATOR for a test that
+# states its own limit, else under the watchdog at 600 s (the core's tests, the slowest,
+# take about two minutes emulated on 2 busy cores).
+include(${CMAKE_CURRENT_LIST_DIR}/watchdog.cmake)
+set(PEBBLIZE_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PEBBLIZE_WATCHDOG} 600 ${PEBBLIZE_EMULATOR})

@@ -17,6 +17,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
+# Wine, as the tests run what these build; PEBBLIZE_EMULATOR for a test that states its
+# own limit, and the emulator CMake puts before a test's program by itself, under the
+# watchdog at 300 s (the slowest such program, the core's tests, takes about a minute on
+# 2 busy cores).
+include(${CMAKE_CURRENT_LIST_DIR}/watchdog.cmake)
 set(PEBBLIZE_WINE_DLL_OVERRIDES "mscoree,mshtml=")
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEDEBUG=-all WINEDLLOVERRIDES=${PEBBLIZE_WINE_DLL_OVERRIDES} wine)
+set(PEBBLIZE_EMULATOR env WINEDEBUG=-all WINEDLLOVERRIDES=${PEBBLIZE_WINE_DLL_OVERRIDES} wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PEBBLIZE_WATCHDOG} 300 ${PEBBLIZE_EMULATOR})

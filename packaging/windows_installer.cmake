@@ -91,9 +91,11 @@ add_test(NAME setup_reproducible COMMAND sh -c "\"$0\" -V1 -WX -DVERSION=${PROJE
 set(PEBBLIZE_WIN64_TESTS "" CACHE PATH "The Win64 build's tests folder (obs_windows_tests.exe, ofx_tests.exe)")
 if(PEBBLIZE_WIN64_TESTS AND PEBBLIZE_OBS_WINDOWS_HOST AND PEBBLIZE_MLT_WINDOWS_HOST)
     find_program(PEBBLIZE_XVFB_RUN xvfb-run REQUIRED)
-    add_test(NAME setup_tests COMMAND ${PEBBLIZE_XVFB_RUN} -a env LIBGL_ALWAYS_SOFTWARE=1
+    # Each Windows program in it has a limit of its own; the whole, many of them in turn
+    # (under 2 minutes on 2 cores), 900 s.
+    add_test(NAME setup_tests COMMAND ${PEBBLIZE_WATCHDOG} 900 ${PEBBLIZE_XVFB_RUN} -a env LIBGL_ALWAYS_SOFTWARE=1
         bash ${PROJECT_SOURCE_DIR}/tests/installer/setup_test.sh ${PEBBLIZE_SETUP} ${CMAKE_BINARY_DIR}/setup-tests
         ${PEBBLIZE_OBS_WINDOWS_HOST} ${PEBBLIZE_MLT_WINDOWS_HOST} ${PEBBLIZE_WIN64_TESTS}/obs_windows_tests.exe
         ${PEBBLIZE_WIN64_TESTS}/ofx_tests.exe)
-    set_tests_properties(setup_tests PROPERTIES TIMEOUT 900)
+    set_tests_properties(setup_tests PROPERTIES TIMEOUT 1800)
 endif()

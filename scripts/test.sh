@@ -50,7 +50,9 @@ ctest --test-dir "$build/fuzz" --output-on-failure
 # The tests run under Wine, in a prefix of this build's own, set up once before the
 # tests start.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot --init >/dev/null 2>&1
+# A new prefix takes Wine half a minute on 2 busy cores.
+: >"$build/wineboot.log"
+bash tests/support/watchdog.sh 300 --log "$build/wineboot.log" wineboot --init
 obs_host="$PWD/$build/hosts/obs-win64"
 mlt_host="$PWD/$build/hosts/mlt-win64"
 tests/obs/windows-host/build.sh "$obs_host"

@@ -20,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 47, kHeight = 31, kFrames = 3;
+// gst-launch plays three small frames in well under a second.
+const Watchdog kLaunchWatchdog{std::chrono::seconds(120)};
 
 std::vector<uint8_t> bytesOf(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -48,7 +50,7 @@ TEST(GStreamer, MixesTwoSourcesThroughThePattern) {
             std::vector<std::string> arguments = {launch, "-q"};
             for (const std::string& word : source(pattern)) arguments.push_back(word);
             arguments.insert(arguments.end(), {"!", "filesink", "location=" + file.string()});
-            ASSERT_EQ(runProgram(arguments, work / "alone.log"), 0) << contentsOf(work / "alone.log");
+            ASSERT_EQ(runProgram(arguments, work / "alone.log", kLaunchWatchdog), 0) << contentsOf(work / "alone.log");
         };
         alone("smpte", work / "a.raw");
         alone("ball", work / "b.raw");
@@ -64,7 +66,7 @@ TEST(GStreamer, MixesTwoSourcesThroughThePattern) {
                 for (const std::string& word : source(pattern)) arguments.push_back(word);
                 arguments.insert(arguments.end(), {"!", pattern == std::string("smpte") ? "mix.sink_0" : "mix.sink_1"});
             }
-            ASSERT_EQ(runProgram(arguments, work / "mix.log"), 0) << contentsOf(work / "mix.log");
+            ASSERT_EQ(runProgram(arguments, work / "mix.log", kLaunchWatchdog), 0) << contentsOf(work / "mix.log");
             const std::vector<uint8_t> mixed = bytesOf(work / "mix.raw");
             ASSERT_EQ(mixed.size(), a.size()) << format << ", progress " << progress;
 

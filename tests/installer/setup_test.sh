@@ -15,6 +15,7 @@
 # its first program found, and libobs needs one.
 set -euo pipefail
 export LC_ALL=C
+watchdog=$(dirname "$(realpath "$0")")/../support/watchdog.sh
 setup=$(realpath "$1") work=$2 obs_host=$(realpath "$3") mlt_host=$(realpath "$4") obs_tests=$(realpath "$5")
 ofx_tests=$(realpath "$6")
 rm -rf "$work"
@@ -31,14 +32,16 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A Windows program, its output kept in the log (Wine's helpers hold pipes open). One
-# wineserver serves them all, so that each need not start one and load the registry.
+# A Windows program, its output kept in the log (Wine's helpers hold pipes open), under
+# the watchdog: 180 s, where the slowest, the OBS plug-in's render cases, takes about 20
+# s on 2 busy cores. One wineserver serves them all, so that each need not start one
+# and load the registry.
 win() {
-  timeout 300 wine "$@" >>"$log" 2>&1
+  bash "$watchdog" 180 --log "$log" wine "$@"
 }
 win_status() {
   set +e
-  timeout 300 wine "$@" >>"$log" 2>&1
+  win "$@"
   local status=$?
   set -e
   return $status
@@ -48,7 +51,7 @@ win_status() {
 # writes it when it ends, and a new one starts.
 flush_registry() {
   wineserver -k 15 || true
-  wineserver -w
+  bash "$watchdog" 60 wineserver -w
   wineserver -p
 }
 
@@ -197,10 +200,10 @@ obs_plugin_folders_named_as_their_dlls() {
 # registers and shows every pixel right at every time.
 obs_renders() {
   local dll=$1 data=$2
-  (cd "$obs_dir/bin/64bit" && timeout 300 wine "$obs_tests" \
+  (cd "$obs_dir/bin/64bit" && win "$obs_tests" \
     --gtest_filter=ObsTransition.RegistersWithItsDisplayName:ObsTransition.EveryPixelIsAsOrBsAsTheTileSaysAtEveryTime \
     "$dll" "$data" 'C:\Program Files\obs-studio\obs-plugins\64bit' \
-    'C:\Program Files\obs-studio\data\obs-plugins' >>"$log" 2>&1) || fail "the OBS plug-in does not render from $dll"
+    'C:\Program Files\obs-studio\data\obs-plugins') || fail "the OBS plug-in does not render from $dll"
 }
 # The installed OpenFX bundle in the strict host: it loads, and every depth, size,
 # window, row step, scale and field shows the pattern.
@@ -210,7 +213,8 @@ ofx_renders() {
     fail "the OpenFX bundle does not render from Common Files\\OFX\\Plugins"
 }
 melt_lists() {
-  timeout 300 wine "$1" -query transition=pebblize >"$work/query.txt" 2>&1 || true
+  : >"$work/query.txt"
+  bash "$watchdog" 120 --log "$work/query.txt" wine "$1" -query transition=pebblize || true
   grep -q 'identifier: pebblize' "$work/query.txt" || fail "$1 does not list pebblize"
 }
 
@@ -221,8 +225,8 @@ expect_removed() {
 $(head -20 "$work/diff.files" "$work/diff.reg")"
 }
 
-wineboot --init >>"$log" 2>&1
-wineserver -w
+win wineboot --init
+bash "$watchdog" 60 wineserver -w
 wineserver -p
 trap 'wineserver -k || true' EXIT
 # Wine finishes setting up its display driver's keys with the first program that shows

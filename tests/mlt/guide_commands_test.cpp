@@ -36,6 +36,9 @@ fs::path guide(const char* name) { return fs::path(testPath(3)) / name; }
 fs::path savedProject(const char* name) { return fs::path(testPath(4)) / name; }
 const std::string& ffmpegArg() { return testPath(5); }
 
+// ffmpeg makes or decodes a clip of 75 small frames in a second or two.
+const Watchdog kFfmpegWatchdog{std::chrono::seconds(120)};
+
 struct Command {
     std::string where;  // the guide and line, for a failure's message
     std::vector<std::string> arguments;
@@ -116,7 +119,7 @@ void makeClip(const fs::path& file, const char* colour) {
                                std::to_string(kClipHeight) + ":r=25:d=3";
     ASSERT_EQ(runProgram({ffmpegArg(), "-v", "error", "-y", "-f", "lavfi", "-i", source, "-c:v", "libx264", "-pix_fmt",
                           "yuv420p", file.string()},
-                         log),
+                         log, kFfmpegWatchdog),
               0)
         << contentsOf(log);
 }
@@ -130,7 +133,7 @@ std::string framesAgainstTheRule(const fs::path& file, const Scene& scene, const
     const fs::path raw = folder / "frames.rgb", log = folder / "decode.log";
     if (runProgram({ffmpegArg(), "-v", "error", "-y", "-i", file.string(), "-f", "rawvideo", "-pix_fmt", "rgb24",
                     raw.string()},
-                   log) != 0) {
+                   log, kFfmpegWatchdog) != 0) {
         return "ffmpeg cannot read " + file.string() + ": " + contentsOf(log);
     }
     std::ifstream in(raw, std::ios::binary);
@@ -224,12 +227,12 @@ protected:
                 ADD_FAILURE() << command.where << ": no -consumer";
                 continue;
             }
+            const std::string target = consumer[1];
             const fs::path log = folder / "melt.log";
-            if (runProgram(words, log, folder) != 0) {
+            if (runProgram(words, log, meltWatchdog(folder / target.substr(target.find(':') + 1)), folder) != 0) {
                 results[command.where] = "melt failed: " + contentsOf(log);
                 continue;
             }
-            const std::string target = consumer[1];
             if (target.rfind("xml:", 0) == 0) {
                 written[target.substr(4)] = scene;
                 results[command.where] = "";

@@ -1,5 +1,5 @@
-// Natively: a repository of links to the system's modules and the built one, and the
-// frei0r plug-in's folder as FREI0R_PATH.
+// Natively: a repository of links to the system's modules and the built one, and a
+// folder of links to the system's frei0r plug-ins and the built one as FREI0R_PATH.
 #include <framework/mlt.h>
 #include <unistd.h>
 
@@ -16,16 +16,20 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path repository() { return fs::temp_directory_path() / ("pebblize-mlt-repository-" + std::to_string(getpid())); }
+fs::path frei0rPlugins() { return fs::temp_directory_path() / ("pebblize-frei0r-plugins-" + std::to_string(getpid())); }
 
 }  // namespace
 
 bool startMltWithThePlugins() {
     linkModuleRepository(repository(), testPath(2), testPath(0));
-    setenv("FREI0R_PATH", fs::absolute(testPath(1)).parent_path().c_str(), 1);
+    // On the command line after the projects' folder: the system's frei0r plug-ins.
+    linkModuleRepository(frei0rPlugins(), testPath(4), testPath(1));
+    setenv("FREI0R_PATH", frei0rPlugins().c_str(), 1);
     return mlt_factory_init(repository().c_str()) != nullptr;
 }
 
 void stopMlt() {
     mlt_factory_close();
     fs::remove_all(repository());
+    fs::remove_all(frei0rPlugins());
 }

@@ -45,13 +45,9 @@ std::vector<std::string> meltTransitionFrame(const std::string& melt, const std:
     arguments.insert(arguments.end(),
                      {"-consumer", "avformat:" + (folder / "frame%03d.bmp").string(), "vcodec=bmp", "pix_fmt=bgr24"});
     const std::filesystem::path log = folder / "melt.log";
-    if (runProgram(arguments, log) != 0) return {"melt failed: " + contentsOf(log)};
+    if (runProgram(arguments, log, meltWatchdog(folder / "frame001.bmp")) != 0) return {"melt failed: " + contentsOf(log)};
     char name[32];
     std::snprintf(name, sizeof name, "frame%03d.bmp", frame + 1);  // the files count from 1
     if (!std::filesystem::exists(folder / name)) return {"no frame " + std::to_string(frame) + ": " + contentsOf(log)};
     return sourcesOf(pebblize::readBmp((folder / name).string()));
-}
-
-std::vector<std::string> wholeClip(char source, int width, int height) {
-    return std::vector<std::string>(size_t(height), std::string(size_t(width), source));
 }

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "progress_beyond_range.h"
 #include "tools/imaging/picture.h"
 
-// What the tests that run melt share: two colour clips, a small progressive profile,
+// What the tests that run melt need: two colour clips, a small progressive profile,
 // and telling which clip each pixel of a rendered frame shows.
 
 inline constexpr uint8_t kMeltVaColour[3] = {0x20, 0x80, 0xC0};  // red, green, blue
@@ -30,6 +29,3 @@ std::vector<std::string> sourcesOf(const pebblize::Picture& picture);
 std::vector<std::string> meltTransitionFrame(const std::string& melt, const std::filesystem::path& folder, int width,
                                              int height, const std::string& service,
                                              const std::vector<std::string>& properties, int frames, int frame);
-
-// Every pixel 'a' or every pixel 'b'.
-std::vector<std::string> wholeClip(char source, int width, int height);

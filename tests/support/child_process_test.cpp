@@ -1,0 +1,118 @@
+// The watchdog every host program runs under, on programs that behave as hosts
+// misbehave: one that never ends, one that leaves a child of its own behind, one that
+// hangs as it starts and then works, one that fails. A hang ends the run at its limit
+// and names the program, its arguments and its log; only a start-up hang is run again.
+#include "child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class WatchedProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        work_ = fs::temp_directory_path() / ("pebblize-watchdog-" + std::to_string(getpid()));
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+    }
+    void TearDown() override { fs::remove_all(work_); }
+
+    // Runs a shell script; its status, and the seconds the run took.
+    int run(const std::string& script, const Watchdog& watchdog, double* seconds = nullptr) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = runProgram({"sh", "-c", script}, log(), watchdog, work_);
+        if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return status;
+    }
+    fs::path log() const { return work_ / "program.log"; }
+
+    fs::path work_;
+};
+
+TEST_F(WatchedProgram, AProgramThatNeverEndsIsKilledAtItsLimitAndNamed) {
+    double seconds = 0;
+    EXPECT_EQ(run("echo started; exec sleep 600", {1s}, &seconds), -1);
+    EXPECT_LT(seconds, 10);
+    const std::string said = contentsOf(log());
+    EXPECT_NE(said.find("started\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("watchdog: sh -c echo started; exec sleep 600: still running after 1 s; killed with its process "
+                        "group (its log " + log().string() + ")"),
+              std::string::npos)
+        << said;
+}
+
+TEST_F(WatchedProgram, ItsWholeProcessGroupIsKilled) {
+    // The child's child writes its process number and would outlive it.
+    EXPECT_EQ(run("sleep 600 & echo $! > grandchild; wait", {1s}), -1);
+    pid_t grandchild = 0;
+    std::ifstream(work_ / "grandchild") >> grandchild;
+    ASSERT_GT(grandchild, 0);
+    // Killed: no such process, or one that is dead and waits to be reaped.
+    auto dead = [&] {
+        std::ifstream status(fs::path("/proc") / std::to_string(grandchild) / "status");
+        std::string line;
+        while (std::getline(status, line) && line.rfind("State:", 0) != 0) {}
+        return kill(grandchild, 0) != 0 || line.find("zombie") != std::string::npos;
+    };
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i, usleep(10000)) gone = dead();
+    EXPECT_TRUE(gone) << "process " << grandchild << " still runs";
+}
+
+TEST_F(WatchedProgram, ReadsNothingFromTheTestsInput) {
+    EXPECT_EQ(run("cat; echo read", {30s}), 0);
+    EXPECT_EQ(contentsOf(log()), "read\n");
+}
+
+TEST_F(WatchedProgram, AStartupHangIsRunAgainAndSaid) {
+    // The first run writes nothing and hangs; the second writes its output and ends.
+    const Watchdog watchdog{60s, work_ / "out.txt", 1s, 3};
+    testing::internal::CaptureStdout();
+    const int status = run("if [ -e tried ]; then echo done > out.txt; else touch tried; exec sleep 600; fi", watchdog);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(contentsOf(work_ / "out.txt"), "done\n");
+    EXPECT_NE(said.find("nothing in " + (work_ / "out.txt").string() + " after 1 s, a start-up hang; killed with its "
+                        "process group (run 1 of at most 3"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("started again"), std::string::npos) << said;
+}
+
+TEST_F(WatchedProgram, AStartupHangIsRunAgainOnlyTheStatedNumberOfTimes) {
+    const Watchdog watchdog{60s, work_ / "out.txt", 1s, 2};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run("echo run >> runs; exec sleep 600", watchdog), -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(contentsOf(work_ / "runs"), "run\nrun\n");
+    EXPECT_NE(contentsOf(log()).find("a start-up hang; killed with its process group (run 2 of at most 2"), std::string::npos)
+        << contentsOf(log());
+}
+
+TEST_F(WatchedProgram, AFailureOrACrashIsNeverRunAgain) {
+    const Watchdog watchdog{60s, work_ / "out.txt", 1s, 3};
+    for (const char* script : {"echo run >> runs; exit 3", "echo run >> runs; kill -SEGV $$"}) {
+        fs::remove(work_ / "runs");
+        EXPECT_NE(run(script, watchdog), 0) << script;
+        EXPECT_EQ(contentsOf(work_ / "runs"), "run\n") << script;
+    }
+}
+
+TEST_F(WatchedProgram, AProgramThatCannotStartSaysSo) {
+    const std::string program = (work_ / "no-such-program").string();
+    EXPECT_EQ(runProgram({program}, log(), {30s}), -1);
+    EXPECT_NE(contentsOf(log()).find(program + ": cannot start: No such file or directory"), std::string::npos)
+        << contentsOf(log());
+}
+
+}  // namespace
