@@ -1,8 +1,11 @@
-// The watchdog every host program runs under, on programs that behave as hosts
-// misbehave: one that never ends, one that leaves a child of its own behind, one that
-// hangs as it starts and then works, one that fails. A hang ends the run at its limit
-// and names the program, its arguments and its log; only a start-up hang is run again.
+// The watchdogs every host program runs under, the tests' own and the scripts' and
+// CMake's (watchdog.sh, the first path on the command line), on programs that behave
+// as hosts misbehave: one that never ends, one that leaves a child of its own behind,
+// one that hangs as it starts and then works, one that fails. A hang ends the run at
+// its limit and names the program, its arguments and its log; only a start-up hang is
+// run again.
 #include "child_process.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -113,6 +116,30 @@ TEST_F(WatchedProgram, AProgramThatCannotStartSaysSo) {
     EXPECT_EQ(runProgram({program}, log(), {30s}), -1);
     EXPECT_NE(contentsOf(log()).find(program + ": cannot start: No such file or directory"), std::string::npos)
         << contentsOf(log());
+}
+
+// watchdog.sh, as the scripts and CMake run host programs: the same limit, the whole
+// group killed, the hang named with the program, its arguments and where its output
+// went; otherwise the program's own status.
+TEST_F(WatchedProgram, TheScriptsWatchdogKillsAndNamesAHangAndPassesOnAStatus) {
+    const std::string script = testPath(0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(runProgram({"bash", script, "1", "sh", "-c", "sleep 600 & echo $! > grandchild; wait"}, log(), {60s}), 124);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 15);
+    EXPECT_NE(contentsOf(log()).find("watchdog: sh -c sleep 600 & echo $! > grandchild; wait: still running after 1 s; "
+                                     "killed with its process group (its output: above)"),
+              std::string::npos)
+        << contentsOf(log());
+
+    const fs::path output = work_ / "output.log";
+    EXPECT_EQ(runProgram({"bash", script, "1", "--log", output.string(), "sleep", "600"}, log(), {60s}), 124);
+    EXPECT_NE(contentsOf(log()).find("watchdog: sleep 600: still running after 1 s; killed with its process group (its "
+                                     "output: " + output.string() + ")"),
+              std::string::npos)
+        << contentsOf(log());
+
+    EXPECT_EQ(runProgram({"bash", script, "30", "--log", output.string(), "sh", "-c", "cat; echo said; exit 7"}, log(), {60s}), 7);
+    EXPECT_EQ(contentsOf(output), "said\n");
 }
 
 }  // namespace
