@@ -4,8 +4,9 @@
 // the binary links none of them and loads where they are missing.
 namespace pebblize::ofx {
 
-// The library by its file name (libOpenCL.so.1, OpenCL.dll), loaded once and kept;
-// null where the machine has none.
+// The library by its file name (libOpenCL.so.1, OpenCL.dll), loaded once and kept,
+// from where the system keeps its libraries (on Windows, System32 alone: never the
+// host's folder, the current folder or PATH); null where the machine has none.
 void* systemLibrary(const char* fileName);
 
 // A function of that library; null where it has none.

@@ -15,7 +15,15 @@ Function find(HMODULE library, const char* name) {
 
 }  // namespace
 
-void* systemLibrary(const char* fileName) { return LoadLibraryA(fileName); }
+// From the system's folder only: a bare name would also be looked for in the host's
+// folder, the current folder and PATH, where a machine without the driver has none in
+// System32 and a file of that name planted in a project's folder would be loaded into
+// the host.
+void* systemLibrary(const char* fileName) {
+    wchar_t name[MAX_PATH];
+    if (!MultiByteToWideChar(CP_ACP, 0, fileName, -1, name, MAX_PATH)) return nullptr;
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
 
 void* systemFunction(void* library, const char* name) {
     return library ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name)) : nullptr;
