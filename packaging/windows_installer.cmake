@@ -93,9 +93,21 @@ if(PEBBLIZE_WIN64_TESTS AND PEBBLIZE_OBS_WINDOWS_HOST AND PEBBLIZE_MLT_WINDOWS_H
     find_program(PEBBLIZE_XVFB_RUN xvfb-run REQUIRED)
     # Each Windows program in it has a limit of its own; the whole, many of them in turn
     # (under 2 minutes on 2 cores), 900 s.
+    # OBS Studio's program as Steam puts it in place, in OBS 29 and in OBS 30: only its
+    # version block, which is what the setup reads of it.
+    set(obs_programs)
+    foreach(version 29.1.3 30.2.3)
+        string(REPLACE "." "_" name obs_stand_in_${version})
+        string(REPLACE "." "," numbers ${version}.0)
+        add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/installer/stand_in_program.c
+            ${PROJECT_SOURCE_DIR}/tests/installer/stand_in_version.rc)
+        target_compile_definitions(${name} PRIVATE STAND_IN_VERSION=${numbers})
+        set_target_properties(${name} PROPERTIES OUTPUT_NAME obs64 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name})
+        list(APPEND obs_programs $<TARGET_FILE:${name}>)
+    endforeach()
     add_test(NAME setup_tests COMMAND ${PEBBLIZE_WATCHDOG} 900 ${PEBBLIZE_XVFB_RUN} -a env LIBGL_ALWAYS_SOFTWARE=1
         bash ${PROJECT_SOURCE_DIR}/tests/installer/setup_test.sh ${PEBBLIZE_SETUP} ${CMAKE_BINARY_DIR}/setup-tests
         ${PEBBLIZE_OBS_WINDOWS_HOST} ${PEBBLIZE_MLT_WINDOWS_HOST} ${PEBBLIZE_WIN64_TESTS}/obs_windows_tests.exe
-        ${PEBBLIZE_WIN64_TESTS}/ofx_tests.exe)
+        ${PEBBLIZE_WIN64_TESTS}/ofx_tests.exe ${obs_programs})
     set_tests_properties(setup_tests PROPERTIES TIMEOUT 1800)
 endif()

@@ -12,8 +12,9 @@
 ; ShotcutFiles and KdenliveFiles, each taking the folder its files go under.
 ;
 ; Silently: setup.exe /S [/COMPONENTS=obs,openfx,shotcut,kdenlive | /COMPONENTS=none]
-; installs Pebblize and the plug-ins of the hosts named (of those found), or, without
-; /COMPONENTS, of every host found. The uninstaller takes /S too.
+; installs Pebblize and the plug-ins of the hosts named (of those found, and OpenFX's
+; wherever: its folder is made where it is missing), or, without /COMPONENTS, of every
+; host found. The uninstaller takes /S too.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -33,6 +34,8 @@ SetDateSave off
 ; What the setup made, one value a thing, numbered in the order it made them.
 !define MADE_KEY "Software\Pebblize\Made"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pebblize"
+; Natron's newer setup records itself under this id.
+!define NATRON_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\{B1D54C04-B15B-4015-831A-CA5DACA60BD0}_is1"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -62,6 +65,7 @@ Var Made        ; how many things this setup has written down so far
 Var MadeBytes   ; the bytes of the files among them
 Var ObsDir      ; OBS Studio's install folder, where one was found
 Var ObsMajor    ; its major version, 0 where it does not say
+Var OfxHosts    ; the OpenFX hosts whose setups' records were found, by name
 Var ShotcutDir
 Var KdenliveDir
 
@@ -158,16 +162,166 @@ FunctionEnd
   ${EndIf}
 !macroend
 
-; OBS Studio: its setup names its folder (the key's default value) and, in its
-; uninstall entry, its version.
-Function FindObs
+; OBS Studio where its setup put it: the setup names its folder (the key's default
+; value) and, in its uninstall entry, its version.
+Function FindObsBySetup
   !insertmacro FolderFromRegistry $ObsDir "Software\OBS Studio" ""
   ${IfNot} ${FileExists} "$ObsDir\bin\64bit\*.*"
     StrCpy $ObsDir ""
+    Return
   ${EndIf}
   !insertmacro FolderFromRegistry $R0 "Software\Microsoft\Windows\CurrentVersion\Uninstall\OBS Studio" "DisplayVersion"
   ${WordFind} "$R0" "." "+1" $ObsMajor
   IntOp $ObsMajor $ObsMajor + 0
+FunctionEnd
+
+; The folders of Steam's libraries: Steam's own folder (the user's Steam entry names it,
+; with forward slashes, else the machine's), then each "path" its libraryfolders.vdf
+; lists (older Steams list them under numbers instead), pushed onto the stack above
+; an empty string.
+Function PushSteamLibraries
+  Push ""
+  ReadRegStr $R0 HKCU "Software\Valve\Steam" "SteamPath"
+  ${If} $R0 == ""
+    SetRegView 32
+    ReadRegStr $R0 HKLM "Software\Valve\Steam" "InstallPath"
+    SetRegView 64
+  ${EndIf}
+  ${If} $R0 == ""
+    Return
+  ${EndIf}
+  ${WordReplace} "$R0" "/" "\" "+" $R0
+  Push $R0
+  ClearErrors
+  FileOpen $R1 "$R0\steamapps\libraryfolders.vdf" r
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  ${Do}
+    ClearErrors
+    FileRead $R1 $R2
+    ${If} ${Errors}
+      ${Break}
+    ${EndIf}
+    ; A line "key"<tabs>"value": split at the quotes, the key is the 2nd word and the
+    ; value the 4th, its backslashes doubled.
+    ClearErrors
+    ${WordFind} "$R2" '"' "E+2" $R3
+    ${WordFind} "$R2" '"' "E+4" $R4
+    ${IfNot} ${Errors}
+      IntOp $R5 $R3 + 0
+      ${If} $R3 == "path"
+      ${OrIf} "$R5" == "$R3"
+        ${WordReplace} "$R4" "\\" "\" "+" $R4
+        ${If} ${FileExists} "$R4\steamapps\*.*"
+          Push $R4
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+  ${Loop}
+  FileClose $R1
+FunctionEnd
+
+; OBS Studio from Steam, which runs no setup of OBS's: in a Steam library's
+; steamapps\common\OBS Studio, its version the file version of its program.
+Function FindObsInSteam
+  Call PushSteamLibraries
+  ${Do}
+    Pop $R0
+    ${If} $R0 == ""
+      ${Break}
+    ${EndIf}
+    ${If} $ObsDir == ""
+    ${AndIf} ${FileExists} "$R0\steamapps\common\OBS Studio\bin\64bit\obs64.exe"
+      StrCpy $ObsDir "$R0\steamapps\common\OBS Studio"
+      GetDLLVersion "$ObsDir\bin\64bit\obs64.exe" $R1 $R2
+      IntOp $ObsMajor $R1 >> 16
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+; OBS Studio: where its setup put it, else where Steam did.
+Function FindObs
+  Call FindObsBySetup
+  ${If} $ObsDir == ""
+    Call FindObsInSteam
+  ${EndIf}
+FunctionEnd
+
+; ${HasRegistryKey} KEY, a test: whether KEY of HKLM, in the current view, is there (it
+; holds a value or a key).
+!macro _HasRegistryKey _a _b _t _f
+  EnumRegValue $R9 HKLM `${_b}` 0
+  StrCmp $R9 "" 0 +2
+  EnumRegKey $R9 HKLM `${_b}` 0
+  StrCmp $R9 "" `${_f}` `${_t}`
+!macroend
+!define HasRegistryKey `"" HasRegistryKey`
+
+; A host whose setup leaves KEY in the machine's registry (either view): NAME is
+; added to the hosts found.
+!macro OfxHostByKey NAME KEY
+  ${IfNot} ${HasRegistryKey} "${KEY}"
+    SetRegView 32
+    ${If} ${HasRegistryKey} "${KEY}"
+      !insertmacro AddOfxHost "${NAME}"
+    ${EndIf}
+    SetRegView 64
+  ${Else}
+    !insertmacro AddOfxHost "${NAME}"
+  ${EndIf}
+!macroend
+!macro AddOfxHost NAME
+  ClearErrors
+  ${WordFind} "$OfxHosts" "${NAME}" "E+1{" $R9
+  ${If} ${Errors}
+    ${If} $OfxHosts != ""
+      StrCpy $OfxHosts "$OfxHosts, "
+    ${EndIf}
+    StrCpy $OfxHosts "$OfxHosts${NAME}"
+  ${EndIf}
+!macroend
+
+
+; Natron 2.5 and earlier: an uninstall entry under a key of its own making, named
+; "Natron..." and published by INRIA.
+Function FindOldNatron
+  StrCpy $R0 0
+  ${Do}
+    EnumRegKey $R1 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall" $R0
+    ${If} $R1 == ""
+      ${Break}
+    ${EndIf}
+    ReadRegStr $R2 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall\$R1" "DisplayName"
+    ReadRegStr $R3 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall\$R1" "Publisher"
+    StrCpy $R2 $R2 6
+    ${If} $R2 == "Natron"
+    ${AndIf} $R3 == "INRIA"
+      !insertmacro AddOfxHost "Natron"
+    ${EndIf}
+    IntOp $R0 $R0 + 1
+  ${Loop}
+FunctionEnd
+
+; The OpenFX hosts, by what their setups record: DaVinci Resolve's key (which holds its
+; version); VEGAS Pro's, a key a version under its maker's name of the time; Natron's
+; uninstall entry, under its newer setup's own id (for the machine, or for the user
+; alone), or an older setup's.
+Function FindOfxHosts
+  StrCpy $OfxHosts ""
+  !insertmacro OfxHostByKey "DaVinci Resolve" "Software\Blackmagic Design\DaVinci Resolve"
+  !insertmacro OfxHostByKey "VEGAS Pro" "Software\VEGAS Creative Software\VEGAS Pro"
+  !insertmacro OfxHostByKey "VEGAS Pro" "Software\MAGIX\VEGAS Pro"
+  !insertmacro OfxHostByKey "VEGAS Pro" "Software\Sony Creative Software\Vegas Pro"
+  !insertmacro OfxHostByKey "Natron" "${NATRON_UNINSTALL_KEY}"
+  ReadRegStr $R0 HKCU "${NATRON_UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R0 != ""
+    !insertmacro AddOfxHost "Natron"
+  ${EndIf}
+  Call FindOldNatron
+  SetRegView 32
+  Call FindOldNatron
+  SetRegView 64
 FunctionEnd
 
 ; Shotcut and Kdenlive: the folder their setups name in their uninstall entries,
@@ -262,7 +416,7 @@ SectionEnd
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecPebblize} "The module, vfxhost, a page to try the transition, the guides."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecObs} "The scene transition, into OBS Studio's plug-in folder."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecOfx} "The OpenFX bundle, into Common Files\OFX\Plugins."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecOfx} "The OpenFX bundle, into Common Files\OFX\Plugins (made where it is missing)."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecShotcut} "The transition and its frei0r form, into Shotcut's folder."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecKdenlive} "The composition and its frei0r form, into Kdenlive's folder."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
@@ -351,11 +505,18 @@ Function .onInit
   SetShellVarContext all
   Call FindObs
   Call FindEditors
+  Call FindOfxHosts
   ${If} $ObsDir == ""
     !insertmacro NotFound ${SecObs} "OBS Studio"
   ${EndIf}
-  ${IfNot} ${FileExists} "$COMMONFILES64\OFX\Plugins\*.*"
-    !insertmacro NotFound ${SecOfx} "OpenFX hosts"
+  ; The standard's folder is made by whoever installs the first OpenFX plug-in: a host
+  ; found without it is chosen all the same, and where neither is, the component is
+  ; offered, to be chosen by hand.
+  ${If} $OfxHosts != ""
+    SectionSetText ${SecOfx} "OpenFX hosts ($OfxHosts)"
+  ${ElseIfNot} ${FileExists} "$COMMONFILES64\OFX\Plugins\*.*"
+    !insertmacro UnselectSection ${SecOfx}
+    SectionSetText ${SecOfx} "OpenFX hosts (none found)"
   ${EndIf}
   ${If} $ShotcutDir == ""
     !insertmacro NotFound ${SecShotcut} "Shotcut"
@@ -366,18 +527,32 @@ Function .onInit
   Call ChooseComponents
 FunctionEnd
 
-; Each chosen host's folder takes a file, or nothing is installed at all.
+; The folder $R0, or where it is missing the nearest folder above it, where it would
+; be made.
+Function NearestFolder
+  ${DoUntil} ${FileExists} "$R0\*.*"
+    ${GetParent} "$R0" $R0
+    ${If} $R0 == ""
+      ${Break}
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
+; Each chosen host's folder takes a file (or, where it is to be made, the folder it is
+; to be made in), or nothing is installed at all.
 !macro CheckWritable SECTION FOLDER
   ${If} ${SectionIsSelected} ${SECTION}
+    StrCpy $R0 "${FOLDER}"
+    Call NearestFolder
     ClearErrors
-    FileOpen $R0 "${FOLDER}\pebblize-setup.tmp" w
+    FileOpen $R1 "$R0\pebblize-setup.tmp" w
     ${If} ${Errors}
       MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} cannot write into ${FOLDER}. Nothing was installed." /SD IDOK
       SetErrorLevel 2
       Quit
     ${EndIf}
-    FileClose $R0
-    Delete "${FOLDER}\pebblize-setup.tmp"
+    FileClose $R1
+    Delete "$R0\pebblize-setup.tmp"
   ${EndIf}
 !macroend
 

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The setup for 64-bit Windows under 64-bit Wine, in a prefix of its own, case by case:
 # the hosts a case has are put in place (copies of the project's libobs and MLT for
-# Windows, laid out as OBS, Shotcut and Kdenlive install them, with their registry
-# entries; an OpenFX folder), the prefix's files (drive_c but its Temp folders) and its
-# 64-bit registry are written down, the setup runs, and then its uninstaller. After the
+# Windows, laid out as OBS's setup, Steam, Shotcut and Kdenlive install them, with their
+# registry entries; an OpenFX folder; the records OpenFX hosts' setups leave), the
+# prefix's files (drive_c but its Temp folders) and its registry are written down, the
+# setup runs, and then its uninstaller. After the
 # setup, each host's plug-in is where that host reads it and is loaded from there (the
 # OBS plug-in in libobs, the OpenFX bundle in the strict host, the MLT transition by
 # melt.exe); after the uninstaller, the prefix is as it was before the setup, to the
 # file and the registry value. The checks are tried on planted faults too.
 #
-#     setup_test.sh SETUP WORK OBS_HOST MLT_HOST OBS_TESTS OFX_TESTS
+#     setup_test.sh SETUP WORK OBS_HOST MLT_HOST OBS_TESTS OFX_TESTS OBS29_PROGRAM OBS30_PROGRAM
+#
+# OBS29_PROGRAM and OBS30_PROGRAM stand in for obs64.exe as Steam puts it in place: only
+# their version blocks, 29.1.3 and 30.2.3.
 #
 # Run under a virtual display: Wine draws every window of a prefix through the display
 # its first program found, and libobs needs one.
@@ -17,7 +21,7 @@ set -euo pipefail
 export LC_ALL=C
 watchdog=$(dirname "$(realpath "$0")")/../support/watchdog.sh
 setup=$(realpath "$1") work=$2 obs_host=$(realpath "$3") mlt_host=$(realpath "$4") obs_tests=$(realpath "$5")
-ofx_tests=$(realpath "$6")
+ofx_tests=$(realpath "$6") obs29_program=$(realpath "$7") obs30_program=$(realpath "$8")
 rm -rf "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
@@ -95,12 +99,13 @@ hosts_untouched() {
   [[ -z $missing ]] || { echo "$missing" >>"$log"; return 1; }
 }
 
-# A registry value in the 64-bit view: KEY, its NAME ("" for the key's default) and DATA.
+# A registry value in the 64-bit view (or the view VIEW names, 32 or 64): KEY, its NAME
+# ("" for the key's default) and DATA.
 reg_add() {
   if [[ -n $2 ]]; then
-    win reg add "$1" /v "$2" /d "$3" /f /reg:64
+    win reg add "$1" /v "$2" /d "$3" /f "/reg:${4:-64}"
   else
-    win reg add "$1" /ve /d "$3" /f /reg:64
+    win reg add "$1" /ve /d "$3" /f "/reg:${4:-64}"
   fi
 }
 
@@ -111,11 +116,58 @@ ofx_dir=$program_files/Common\ Files/OFX/Plugins
 shotcut_dir=$program_files/Shotcut
 kdenlive_dir=$program_files/kdenlive
 
+# OBS's files in FOLDER.
+put_obs_files() {
+  mkdir -p "$1"
+  cp -r "$obs_host/bin" "$obs_host/data" "$obs_host/obs-plugins" "$1/"
+}
 put_obs() {
-  mkdir -p "$obs_dir"
-  cp -r "$obs_host/bin" "$obs_host/data" "$obs_host/obs-plugins" "$obs_dir/"
+  put_obs_files "$obs_dir"
   reg_add 'HKLM\Software\OBS Studio' "" 'C:\Program Files\obs-studio'
   reg_add 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OBS Studio' DisplayVersion "$1"
+}
+# Steam as it installs itself (its folder named in the user's registry, with forward
+# slashes, and a second library listed in libraryfolders.vdf, with doubled
+# backslashes), and OBS from Steam, version 29 or 30, in one of the two libraries:
+# "steam" or "library". No setup record of OBS's.
+steam_dir=$drive_c/Program\ Files\ \(x86\)/Steam
+steam_library=$drive_c/SteamLibrary
+put_steam_obs() {
+  local library=$steam_dir
+  [[ $2 == library ]] && library=$steam_library
+  mkdir -p "$steam_dir/steamapps" "$steam_library/steamapps"
+  cat >"$steam_dir/steamapps/libraryfolders.vdf" <<'VDF'
+"libraryfolders"
+{
+	"0"
+	{
+		"path"		"c:\\program files (x86)\\steam"
+		"label"		""
+	}
+	"1"
+	{
+		"path"		"C:\\SteamLibrary"
+		"label"		""
+	}
+}
+VDF
+  reg_add 'HKCU\Software\Valve\Steam' SteamPath 'c:/program files (x86)/steam'
+  steam_obs_dir=$library/steamapps/common/OBS\ Studio
+  put_obs_files "$steam_obs_dir"
+  local program=$obs29_program
+  [[ $1 == 30 ]] && program=$obs30_program
+  cp "$program" "$steam_obs_dir/bin/64bit/obs64.exe"
+}
+# The records OpenFX hosts' setups leave, and nothing else of theirs.
+put_ofx_host() {
+  case $1 in
+  resolve) reg_add 'HKLM\Software\Blackmagic Design\DaVinci Resolve' Version 19.1.3 ;;
+  vegas) reg_add 'HKLM\Software\VEGAS Creative Software\VEGAS Pro\22.0' InstallPath 'C:\Program Files\VEGAS\VEGAS Pro 22.0\' ;;
+  natron)
+    reg_add 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\{B1D54C04-B15B-4015-831A-CA5DACA60BD0}_is1' \
+      InstallLocation 'C:\Program Files\Natron\' 32
+    ;;
+  esac
 }
 put_ofx() {
   mkdir -p "$ofx_dir/Other.ofx.bundle/Contents/Win64"
@@ -144,11 +196,15 @@ put_other_obs_plugin() {
   echo other >"$drive_c/ProgramData/obs-studio/plugins/other/bin/64bit/other.dll"
 }
 take_hosts_away() {
-  rm -rf "$obs_dir" "$program_files/Common Files/OFX" "$shotcut_dir" "$kdenlive_dir" "$drive_c/ProgramData/obs-studio"
+  rm -rf "$obs_dir" "$program_files/Common Files/OFX" "$shotcut_dir" "$kdenlive_dir" "$drive_c/ProgramData/obs-studio" \
+    "$steam_dir" "$steam_library"
   for key in 'HKLM\Software\OBS Studio' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OBS Studio' \
-    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kdenlive'; do
+    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kdenlive' 'HKCU\Software\Valve' \
+    'HKLM\Software\Blackmagic Design' 'HKLM\Software\VEGAS Creative Software'; do
     win reg delete "$key" /f /reg:64 || true
   done
+  win reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\{B1D54C04-B15B-4015-831A-CA5DACA60BD0}_is1' \
+    /f /reg:32 || true
 }
 
 install() { win_status "$setup" /S "$@"; }
@@ -196,14 +252,15 @@ obs_plugin_folders_named_as_their_dlls() {
   done
 }
 
-# The installed OBS plug-in in libobs 29 for Windows, from OBS's own bin\64bit: it
+# The installed OBS plug-in in libobs 29 for Windows, from the bin\64bit of OBS's folder
+# (as the file system and as Windows name it; OBS's setup's folder unless given): it
 # registers and shows every pixel right at every time.
 obs_renders() {
-  local dll=$1 data=$2
-  (cd "$obs_dir/bin/64bit" && win "$obs_tests" \
+  local dll=$1 data=$2 folder=${3:-$obs_dir} windows_folder=${4:-'C:\Program Files\obs-studio'}
+  (cd "$folder/bin/64bit" && win "$obs_tests" \
     --gtest_filter=ObsTransition.RegistersWithItsDisplayName:ObsTransition.EveryPixelIsAsOrBsAsTheTileSaysAtEveryTime \
-    "$dll" "$data" 'C:\Program Files\obs-studio\obs-plugins\64bit' \
-    'C:\Program Files\obs-studio\data\obs-plugins') || fail "the OBS plug-in does not render from $dll"
+    "$dll" "$data" "$windows_folder\obs-plugins\64bit" "$windows_folder\data\obs-plugins") ||
+    fail "the OBS plug-in does not render from $dll"
 }
 # The installed OpenFX bundle in the strict host: it loads, and every depth, size,
 # window, row step, scale and field shows the pattern.
@@ -275,6 +332,61 @@ snapshot before registry
 install || fail "the setup failed"
 expect_added before "${pebblize_files[@]}" "${ofx_files[@]}"
 ofx_renders
+expect_removed before
+take_hosts_away
+
+# An OpenFX host that no other plug-in came with: no OpenFX folder, only the record its
+# setup leaves. The component is chosen, and the folder made and taken away again.
+for host in resolve vegas natron; do
+  case_name="an OpenFX host without its folder ($host)"
+  put_ofx_host $host
+  snapshot before registry
+  install || fail "the setup failed"
+  expect_added before "${pebblize_files[@]}" "${ofx_files[@]}"
+  [[ $host == resolve ]] && ofx_renders
+  expect_removed before
+  take_hosts_away
+done
+
+case_name="OpenFX chosen on the command line, without its folder or a host"
+snapshot before registry
+install /COMPONENTS=openfx || fail "the setup failed"
+expect_added before "${pebblize_files[@]}" "${ofx_files[@]}"
+expect_removed before
+
+# A folder the setup made keeps what another plug-in put into it since.
+case_name="the OpenFX folder the setup made, with another plug-in in it"
+snapshot before registry
+install /COMPONENTS=openfx || fail "the setup failed"
+put_ofx
+uninstall
+[[ -f $ofx_dir/Other.ofx.bundle/Contents/Info.plist ]] || fail "the uninstaller took away another plug-in"
+[[ ! -e $ofx_dir/Pebblize.ofx.bundle ]] || fail "the uninstaller left the bundle"
+take_hosts_away
+same_as before || fail "the prefix is otherwise than before"
+
+# OBS Studio from Steam: no setup record, the folder found through Steam's libraries.
+case_name="Steam's OBS 30, in a second library"
+put_steam_obs 30 library
+put_other_obs_plugin
+snapshot before registry
+install || fail "the setup failed"
+expect_added before "${pebblize_files[@]}" "${obs_plugin_folder_files[@]}"
+obs_renders 'C:\ProgramData\obs-studio\plugins\obs-pebblize\bin\64bit\obs-pebblize.dll' \
+  'C:\ProgramData\obs-studio\plugins\obs-pebblize\data' "$steam_obs_dir" 'C:\SteamLibrary\steamapps\common\OBS Studio'
+expect_removed before
+take_hosts_away
+
+case_name="Steam's OBS 29, in Steam's own folder"
+put_steam_obs 29 steam
+snapshot before registry
+install || fail "the setup failed"
+steam_obs_files=("Program Files (x86)/Steam/steamapps/common/OBS Studio/"{obs-plugins/64bit/obs-pebblize.dll,data/obs-plugins/obs-pebblize/{pebblize_transition.effect,locale/en-US.ini}})
+expect_added before "${pebblize_files[@]}" "${steam_obs_files[@]}"
+hosts_untouched before || fail "OBS's own files changed"
+steam_obs='C:\Program Files (x86)\Steam\steamapps\common\OBS Studio'
+obs_renders "$steam_obs\obs-plugins\64bit\obs-pebblize.dll" "$steam_obs\data\obs-plugins\obs-pebblize" "$steam_obs_dir" \
+  "$steam_obs"
 expect_removed before
 take_hosts_away
 
