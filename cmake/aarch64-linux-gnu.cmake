@@ -10,8 +10,8 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 # qemu-user, as the tests run what this builds: PEBBLIZE_EMULATOR for a test that
-# states its own limit, else under the watchdog at 600 s (the core's tests, the slowest,
-# take about two minutes emulated on 2 busy cores).
+# states its own limit, else under the watchdog at 300 s (the core's tests, the slowest,
+# take 25 s emulated on 2 cores).
 include(${CMAKE_CURRENT_LIST_DIR}/watchdog.cmake)
 set(PEBBLIZE_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PEBBLIZE_WATCHDOG} 600 ${PEBBLIZE_EMULATOR})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PEBBLIZE_WATCHDOG} 300 ${PEBBLIZE_EMULATOR})

@@ -19,8 +19,8 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # Wine, as the tests run what these build; PEBBLIZE_EMULATOR for a test that states its
 # own limit, and the emulator CMake puts before a test's program by itself, under the
-# watchdog at 300 s (the slowest such program, the core's tests, takes about a minute on
-# 2 busy cores).
+# watchdog at 300 s (the slowest such program, the OBS plug-in's tests in libobs, takes
+# 15 s on 2 cores).
 include(${CMAKE_CURRENT_LIST_DIR}/watchdog.cmake)
 set(PEBBLIZE_WINE_DLL_OVERRIDES "mscoree,mshtml=")
 set(PEBBLIZE_EMULATOR env WINEDEBUG=-all WINEDLLOVERRIDES=${PEBBLIZE_WINE_DLL_OVERRIDES} wine)
