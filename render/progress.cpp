@@ -66,6 +66,16 @@ bool showsVaWhole(float progress) {
 
 bool showsVbWhole(float progress) { return bitsOf(progress) == kOneBits; }
 
+float firstProgressOfLevel(int32_t level) {
+    // Positive floats order as their bit patterns: from a float near level / 10 (a
+    // division in whatever rounding mode the thread is in), step to the first that
+    // reaches the level.
+    uint32_t bits = bitsOf(nearestFloat(level / 10.0));
+    while (revealLevel(floatFromBits(bits)) < level) ++bits;
+    while (revealLevel(floatFromBits(bits - 1)) >= level) --bits;
+    return floatFromBits(bits);
+}
+
 int32_t revealLevel(float progress) {
     const uint32_t bits = bitsOf(progress);
     const uint32_t biasedExponent = (bits & kExponentMask) >> 23;

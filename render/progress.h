@@ -30,4 +30,10 @@ bool showsVbWhole(float progress);
 // products lie just below 7 and 9.
 int32_t revealLevel(float progress);
 
+// The smallest positive float progress whose revealLevel reaches level (1 to 9): the
+// nearest float to level / 10 where its product with ten reaches the level, else the
+// float above it (0.7f and 0.9f lie just below 0.7 and 0.9). Hosts that compare a
+// progress of their own with a threshold, as a luma wipe does, are handed this.
+float firstProgressOfLevel(int32_t level);
+
 }  // namespace pebblize

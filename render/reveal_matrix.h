@@ -17,4 +17,11 @@ inline constexpr int32_t RevealMatrix[3][3] = {
     {6, 3, 8},
 };
 
+// The threshold of the pixel `column` pixels right of and `line` lines below the
+// tile's anchor (both 0 or more), in cells of cellSize pixels a side (1 to
+// kLargestCellSize).
+inline constexpr int32_t thresholdAt(int64_t line, int64_t column, int32_t cellSize) {
+    return RevealMatrix[(line / cellSize) % 3][(column / cellSize) % 3];
+}
+
 }  // namespace pebblize

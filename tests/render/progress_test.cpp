@@ -49,6 +49,23 @@ TEST(Progress, RevealLevelIsTheExactProductTruncated) {
     for (const auto& c : kLevels) EXPECT_EQ(revealLevel(c.progress), c.level) << "progress " << c.name;
 }
 
+// The first float of each level: it reaches the level and the float below it does
+// not, in every rounding mode; 0.7 and 0.9 begin one float above their nearest.
+TEST(Progress, FirstProgressOfALevelIsTheSmallestFloatThatReachesIt) {
+    const int original = std::fegetround();
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (int32_t level = 1; level <= 9; ++level) {
+            const float first = pebblize::firstProgressOfLevel(level);
+            EXPECT_EQ(revealLevel(first), level) << "level " << level << ", rounding mode " << mode;
+            EXPECT_EQ(revealLevel(floatFromBits(bitsOf(first) - 1)), level - 1) << "level " << level;
+            const bool justBelow = level == 7 || level == 9;
+            EXPECT_EQ(bitsOf(first), bitsOf(nearestFloat(level / 10.0)) + (justBelow ? 1u : 0u)) << "level " << level;
+        }
+    }
+    std::fesetround(original);
+}
+
 TEST(Progress, WholeRegionTestsTakeOnlyZerosNaNsAndExactlyOne) {
     const struct { float progress; bool va, vb; const char* name; } cases[] = {
         {0.0f, true, false, "+0"}, {-0.0f, true, false, "-0"},
