@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "tests/support/expected_pattern.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
+#include "tools/imaging/luma_map.h"
 #include "tools/imaging/sample_pictures.h"
 #include "tools/vfxhost/commands.h"
 
@@ -252,5 +254,51 @@ TEST_F(Vfxhost, BadInputIsNamedAndNothingIsWritten) {
         EXPECT_EQ(run.status, c.status) << command;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << command << "\n" << run.err;
         EXPECT_FALSE(fs::exists(out)) << command;
+    }
+}
+
+// The luma verb writes the map as the writer makes it, under the name given, and a
+// value no map can have, or a place it cannot go, is named and leaves no file behind.
+TEST_F(Vfxhost, LumaWritesTheMapAndRefusesWhatNoMapCanBe) {
+    for (const auto& [name, depth, format] : {std::tuple{"map.pgm", 16, pebblize::LumaFileFormat::Pgm},
+                                             std::tuple{"MAP8.PGM", 8, pebblize::LumaFileFormat::Pgm},
+                                             std::tuple{"map.png", 16, pebblize::LumaFileFormat::Png}}) {
+        std::vector<std::string> args = {"luma", path(name), "--size", "64x36", "--pebble", "4"};
+        if (depth == 8) args.insert(args.end(), {"--depth", "8"});
+        const Outcome run = runCommand(args);
+        ASSERT_EQ(run.status, 0) << name << "\n" << run.err;
+        EXPECT_NE(run.out.find("wrote " + path(name) + ": a " + std::to_string(depth) + "-bit luma map of 64x36"), std::string::npos)
+            << run.out;
+        pebblize::MemorySink made;
+        pebblize::writeLumaMap({64, 36, 4, depth, format}, made);
+        std::ifstream file(path(name), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, std::string(made.bytes().begin(), made.bytes().end())) << name;
+    }
+
+    fs::create_directories(path("folder.pgm"));
+    const std::string map = path("refused.pgm");
+    const struct { std::vector<std::string> args; std::string says, file; } cases[] = {
+        {{"luma", map, "--size", "0x720"}, "--size: expected WIDTHxHEIGHT of at least 1x1", map},
+        {{"luma", map, "--size", "-5x3"}, "--size: expected WIDTHxHEIGHT of at least 1x1", map},
+        {{"luma", map, "--size", "16385x720"}, "size 16385x720: each side is 1 to 16384 pixels", map},
+        {{"luma", map, "--size", "64x36", "--pebble", "0"}, "--pebble: expected a whole number from 1 to 64, got '0'", map},
+        {{"luma", map, "--size", "64x36", "--pebble", "65"}, "--pebble: expected a whole number from 1 to 64, got '65'", map},
+        {{"luma", map, "--size", "64x36", "--depth", "12"}, "--depth: expected 8 or 16, got '12'", map},
+        {{"luma", map}, "--size WIDTHxHEIGHT is needed", map},
+        {{"luma", "--size", "64x36"}, "no map file given", map},
+        {{"luma", path("map.bmp"), "--size", "64x36"}, path("map.bmp") + ": a map is a .pgm or a .png file", path("map.bmp")},
+        {{"luma", path("folder.pgm"), "--size", "64x36"}, path("folder.pgm") + ": a folder, not a file to write", path("folder.pgm/x")},
+        {{"luma", path("no-such-folder/map.pgm"), "--size", "64x36"}, path("no-such-folder/map.pgm") + ": cannot create the file",
+         path("no-such-folder")},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = runCommand(c.args);
+        std::string command;
+        for (const std::string& arg : c.args) command += arg + " ";
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE(run.err.find("vfxhost luma: " + c.says), std::string::npos) << command << "\n" << run.err;
+        EXPECT_FALSE(fs::exists(c.file)) << command;
+        EXPECT_FALSE(fs::exists(c.file + ".partial")) << command;
     }
 }

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,18 +13,20 @@ namespace {
 
 using pebblize::ToolError;
 
-// The plug-in path followed by "--name value" or "--name=value" pairs.
+// The one file the verb names (the plug-in, or what it writes) and "--name value" or
+// "--name=value" pairs.
 struct Words {
     std::string plugin;
     std::map<std::string, std::string> values;
 };
 
-Words split(const std::vector<std::string>& words, const std::vector<std::string>& known) {
+Words split(const std::vector<std::string>& words, const std::vector<std::string>& known,
+            const std::string& file = "plug-in file") {
     Words result;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word.rfind("--", 0) != 0) {
-            if (!result.plugin.empty()) throw ToolError("unexpected argument '" + word + "': give one plug-in file");
+            if (!result.plugin.empty()) throw ToolError("unexpected argument '" + word + "': give one " + file);
             result.plugin = word;
             continue;
         }
@@ -41,7 +44,7 @@ Words split(const std::vector<std::string>& words, const std::vector<std::string
             throw ToolError("--" + name + " needs a value");
         }
     }
-    if (result.plugin.empty()) throw ToolError("no plug-in file given");
+    if (result.plugin.empty()) throw ToolError("no " + file + " given");
     return result;
 }
 
@@ -117,6 +120,29 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& words) {
     if (!options.from.empty() && parsed.values.count("size")) throw ToolError("--size is for the built-in pictures only");
     if (options.progress && parsed.values.count("frames")) throw ToolError("give --frames or --progress, not both");
     if (options.progress) options.frames = 1;
+    return options;
+}
+
+LumaOptions parseLumaOptions(const std::vector<std::string>& words) {
+    const Words parsed = split(words, {"size", "pebble", "depth"}, "map file");
+    LumaOptions options;
+    options.file = parsed.plugin;
+    if (!parsed.values.count("size")) throw ToolError("--size WIDTHxHEIGHT is needed: the frame size of your project");
+    const Size size = parseSize(parsed.values.at("size"));
+    options.map.width = size.width;
+    options.map.height = size.height;
+    if (parsed.values.count("pebble")) options.map.pebble = parseWhole("pebble", parsed.values.at("pebble"), 1, 64);
+    if (parsed.values.count("depth")) {
+        const std::string& depth = parsed.values.at("depth");
+        if (depth != "8" && depth != "16") throw ToolError("--depth: expected 8 or 16, got '" + depth + "'");
+        options.map.bitsPerSample = depth == "8" ? 8 : 16;
+    }
+    const size_t dot = options.file.find_last_of('.');
+    std::string extension = dot == std::string::npos ? "" : options.file.substr(dot);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".pgm") options.map.format = pebblize::LumaFileFormat::Pgm;
+    else if (extension == ".png") options.map.format = pebblize::LumaFileFormat::Png;
+    else throw ToolError(options.file + ": a map is a .pgm or a .png file");
     return options;
 }
 

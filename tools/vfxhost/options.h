@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effect_request.h"
+#include "tools/imaging/luma_map.h"
 
 namespace vfxhost {
 
@@ -33,8 +34,14 @@ struct BenchOptions {
     int32_t offset = 0;  // bytes past a 64-byte line at which every buffer starts
 };
 
+struct LumaOptions {
+    std::string file;  // .pgm or .png, which says the format
+    pebblize::LumaMapSpec map;
+};
+
 // Parse the words after the verb; throw pebblize::ToolError naming the faulty option.
 RenderOptions parseRenderOptions(const std::vector<std::string>& words);
 BenchOptions parseBenchOptions(const std::vector<std::string>& words);
+LumaOptions parseLumaOptions(const std::vector<std::string>& words);
 
 }  // namespace vfxhost

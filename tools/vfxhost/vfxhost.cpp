@@ -14,8 +14,10 @@ const char kUsage[] =
     "                      [--frames N | --progress P] [--region L,T,W,H]\n"
     "                      [--fields none|even-first|odd-first] [--sheet FILE]\n"
     "       vfxhost bench PLUGIN [--size WxH] [--seconds S] [--offset BYTES]\n"
+    "       vfxhost luma MAP.pgm|MAP.png --size WxH [--pebble N] [--depth 8|16]\n"
     "A reference host for transition plug-ins: it loads PLUGIN from its path, shows its\n"
-    "description, renders a transition into 24-bit BMP frames, or times the render call.\n";
+    "description, renders a transition into 24-bit BMP frames, or times the render call.\n"
+    "luma writes the pattern as a luma map, for the wipes of editors that load no plug-in.\n";
 
 // What a verb printed must have arrived: a full disk or a closed pipe is a failure.
 int checkedOutput(const std::string& verb, std::ostream& out, std::ostream& err, int status) {
@@ -41,6 +43,8 @@ int runVfxhost(const std::vector<std::string>& args, std::ostream& out, std::ost
             runRender(words, out, err);
         } else if (verb == "bench") {
             runBench(words, out);
+        } else if (verb == "luma") {
+            runLuma(words, out);
         } else {
             err << "vfxhost: unknown verb '" << verb << "'\n" << kUsage;
             return 2;
