@@ -29,13 +29,13 @@ void checkLumaMap(const LumaMapSpec& spec);
 
 // The file's sample for each threshold, [threshold - 1], for MLT's luma wipe at softness
 // 0 (and its composite's): it shows B at position p, a float, where the truncated
-// 65536 * p reaches the map's value, as read from the file. A 16-bit PGM's sample is
-// that value, so each is the one that shows B from the frame at threshold / 10 exactly
-// as the transition does: every frame of every transition of up to 6553 frames, fields
-// included, shows the transition's own step. An 8-bit PGM's is the value / 256, and a
-// PNG's grey goes through MLT's 4:2:2 luma, (Y - 16) * 299: of the two samples either
-// side of the exact value, each is the one that keeps every frame exact for more
-// transition lengths.
+// 65536 * p reaches the map's value as read from the file. A 16-bit PGM's sample is
+// that value, the one that shows B from the frame at threshold / 10 exactly as the
+// transition does, so that every frame of a transition shows the transition's own
+// step (checked in MLT for every length from 2 to 400 frames). An 8-bit PGM's is the value /
+// 256, and a PNG's grey goes through MLT's 4:2:2 luma, (Y - 16) * 299: of the two
+// samples either side of the exact value, each is the one that keeps every frame the
+// transition's own for more lengths (up to 36 frames for the PGM, 30 for a PNG).
 std::array<uint16_t, 9> lumaSamples(const LumaMapSpec& spec);
 
 // The map's file, written to sink row by row. spec passed checkLumaMap.
