@@ -1,7 +1,7 @@
 // The page: two pictures, the transition between them rendered by the core (compiled to
-// WebAssembly, in pebblize.js), a progress slider, the pebble size, playing, and
-// saving a frame or the whole transition. Nothing leaves the page: it works from a
-// file on disk as from any static host.
+// WebAssembly, in pebblize.js), a progress slider, the pebble size, playing, saving a
+// frame or the whole transition, and a luma map for an editor's own wipe. Nothing
+// leaves the page: it works from a file on disk as from any static host.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -112,6 +112,26 @@ async function saveAnimation() {
   save(await animatedPng(frames, pictures.width, pictures.height, 100), "pebblize.png");
 }
 
+// The luma map for the frame size and pebble size given, from the core's writer: the
+// pattern as a greyscale picture, for editors whose wipe takes one.
+function saveLumaMap() {
+  const width = Math.round(Number($("mapWidth").value)), height = Math.round(Number($("mapHeight").value));
+  const kind = $("mapFile").value, png = kind.startsWith("png") ? 1 : 0, depth = kind.endsWith("16") ? 16 : 8;
+  const fault = core.UTF8ToString(core._pebblize_luma_map_fault(width, height, pebbleSize(), depth, png));
+  if (fault) {
+    $("mapStatus").textContent = `No luma map: ${fault}.`;
+    return;
+  }
+  const name = core.UTF8ToString(core._pebblize_luma_map_name(width, height, pebbleSize(), depth, png));
+  const size = core._malloc(4);
+  const at = core._pebblize_luma_map(width, height, pebbleSize(), depth, png, size);
+  const bytes = core.HEAPU8.slice(at, at + core.HEAPU32[size >> 2]);
+  core._free(at);
+  core._free(size);
+  save(new Blob([bytes], { type: png ? "image/png" : "image/x-portable-graymap" }), name);
+  $("mapStatus").textContent = `${name}: ${width} x ${height}, pebbles of ${pebbleSize()}, ${depth}-bit ${png ? "PNG" : "PGM"}.`;
+}
+
 $("pictureA").addEventListener("change", choosePictures);
 $("pictureB").addEventListener("change", choosePictures);
 $("builtIn").addEventListener("click", () => {
@@ -124,6 +144,7 @@ $("pebbleSize").addEventListener("input", () => show(progressValue()));
 $("play").addEventListener("click", play);
 $("saveFrame").addEventListener("click", () => canvas.toBlob((blob) => save(blob, "pebblize-frame.png"), "image/png"));
 $("saveAnimation").addEventListener("click", saveAnimation);
+$("saveMap").addEventListener("click", saveLumaMap);
 
 createPebblize().then((module) => {
   core = module;

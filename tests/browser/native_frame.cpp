@@ -1,11 +1,14 @@
-// The page's frame, rendered natively by the same function the page calls, for the page
-// to be compared with: a.rgba b.rgba width height progress cell out.rgba.
+// What the page makes, made natively by the same functions the page calls, for the page
+// to be compared with: a frame (a.rgba b.rgba width height progress cell out.rgba) or a
+// luma map (luma width height pebble depth png out).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "web/frame.h"
+#include "web/luma.h"
 
 namespace {
 
@@ -20,11 +23,28 @@ std::vector<uint8_t> contents(const char* path, size_t bytes) {
     return data;
 }
 
+void write(const char* path, const uint8_t* bytes, size_t count) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file || std::fwrite(bytes, 1, count, file) != count || std::fclose(file) != 0) {
+        std::fprintf(stderr, "native_frame: cannot write %s\n", path);
+        std::exit(1);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 8 && std::string(argv[1]) == "luma") {
+        uint32_t size = 0;
+        uint8_t* map = pebblize_luma_map(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                                         std::atoi(argv[6]), &size);
+        write(argv[7], map, size);
+        std::free(map);
+        return 0;
+    }
     if (argc != 8) {
-        std::fprintf(stderr, "usage: native_frame A.rgba B.rgba WIDTH HEIGHT PROGRESS CELL OUT.rgba\n");
+        std::fprintf(stderr, "usage: native_frame A.rgba B.rgba WIDTH HEIGHT PROGRESS CELL OUT.rgba\n"
+                             "       native_frame luma WIDTH HEIGHT PEBBLE DEPTH PNG OUT\n");
         return 2;
     }
     const int32_t width = std::atoi(argv[3]), height = std::atoi(argv[4]);
@@ -32,10 +52,6 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> a = contents(argv[1], bytes), b = contents(argv[2], bytes);
     std::vector<uint8_t> out(bytes);
     pebblize_frame(out.data(), a.data(), b.data(), width, height, std::strtod(argv[5], nullptr), std::atoi(argv[6]));
-    std::FILE* file = std::fopen(argv[7], "wb");
-    if (!file || std::fwrite(out.data(), 1, bytes, file) != bytes || std::fclose(file) != 0) {
-        std::fprintf(stderr, "native_frame: cannot write %s\n", argv[7]);
-        return 1;
-    }
+    write(argv[7], out.data(), bytes);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The page in headless Chromium, opened from its files on disk as a user opens it: its
 // frames against the native core's on the same pictures, and the page driven as a user
 // drives it (two pictures picked, the slider moved, the pebble size typed, a frame and
-// the transition saved). Arguments: the page's index.html, the native frame program,
+// the transition saved, luma maps downloaded and refused). Arguments: the page's index.html, the native frame program,
 // Chromium, a folder for its files.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -194,4 +194,35 @@ test("a user picks two pictures, moves the slider, and saves a frame and the tra
   const first = await decoded(animation);
   const a = await page.evaluate(() => Array.from(pictures.a));
   assert.equal(firstDifference(first.pixels, a, 97), null, "the first frame shows A whole");
+});
+
+// Sets a field as a user types into it.
+async function typeInto(id, text) {
+  await page.focus(id);
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.up("Control");
+  await page.keyboard.type(text);
+}
+
+test("a user downloads the luma map for their frame size, and is told why a size has none", async () => {
+  await showAt(0.5, 3);
+  await typeInto("#mapWidth", "97");
+  await typeInto("#mapHeight", "61");
+  for (const [kind, depth, png] of [["pgm16", 16, 0], ["png8", 8, 1]]) {
+    await page.select("#mapFile", kind);
+    await page.click("#saveMap");
+    const name = `pebblize-97x61-pebble-3.${png ? "png" : "pgm"}`;
+    const map = await downloaded(name);
+    const native = join(work, `native-${name}`);
+    execFileSync(nativeFrame, ["luma", "97", "61", "3", String(depth), String(png), native]);
+    assert.ok(map.equals(readFileSync(native)), `${name} is the native writer's`);
+    rmSync(join(work, "downloads", name));
+  }
+  await typeInto("#mapWidth", "0");
+  await page.click("#saveMap");
+  assert.equal(await page.$eval("#mapStatus", (status) => status.textContent),
+               "No luma map: size 0x61: each side is 1 to 16384 pixels.");
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.deepEqual(readdirSync(join(work, "downloads")).filter((file) => file.startsWith("pebblize-0x")), []);
 });

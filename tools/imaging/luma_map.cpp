@@ -69,18 +69,22 @@ std::array<uint16_t, 9> samplesOf(const LumaMapSpec& spec) {
 
 }  // namespace
 
-void checkLumaMap(const LumaMapSpec& spec) {
+std::string lumaMapFault(const LumaMapSpec& spec) {
     const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
     if (spec.width < 1 || spec.height < 1 || spec.width > kLargestLumaMapSide || spec.height > kLargestLumaMapSide) {
-        throw ToolError("size " + size + ": each side is 1 to " + std::to_string(kLargestLumaMapSide) + " pixels");
+        return "size " + size + ": each side is 1 to " + std::to_string(kLargestLumaMapSide) + " pixels";
     }
     if (spec.pebble < 1 || spec.pebble > kLargestCellSize) {
-        throw ToolError("pebble size " + std::to_string(spec.pebble) + ": it is 1 to " + std::to_string(kLargestCellSize) +
-                        " pixels");
+        return "pebble size " + std::to_string(spec.pebble) + ": it is 1 to " + std::to_string(kLargestCellSize) + " pixels";
     }
     if (spec.bitsPerSample != 8 && spec.bitsPerSample != 16) {
-        throw ToolError("depth " + std::to_string(spec.bitsPerSample) + ": a map has 8 or 16 bits a sample");
+        return "depth " + std::to_string(spec.bitsPerSample) + ": a map has 8 or 16 bits a sample";
     }
+    return "";
+}
+
+void checkLumaMap(const LumaMapSpec& spec) {
+    if (const std::string fault = lumaMapFault(spec); !fault.empty()) throw ToolError(fault);
 }
 
 std::array<uint16_t, 9> lumaSamples(const LumaMapSpec& spec) {

@@ -23,8 +23,10 @@ struct LumaMapSpec {
 // Each side at most this many pixels: an 8K frame and twice over.
 inline constexpr int32_t kLargestLumaMapSide = 16384;
 
-// Throws ToolError naming the value that no map can have: a side of 0, below 0 or past
-// kLargestLumaMapSide, a pebble size outside 1 to kLargestCellSize, a depth not 8 or 16.
+// What no map can have, named with its value: a side of 0, below 0 or past
+// kLargestLumaMapSide, a pebble size outside 1 to kLargestCellSize, a depth not 8 or 16;
+// "" where the map can be. checkLumaMap throws it as a ToolError.
+std::string lumaMapFault(const LumaMapSpec& spec);
 void checkLumaMap(const LumaMapSpec& spec);
 
 // The file's sample for each threshold, [threshold - 1], for MLT's luma wipe at softness
