@@ -145,6 +145,7 @@ TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
         {"pebblize-obs", {"libobs0"}, {"libmlt"}},
         {"pebblize-ofx", {}, {"libmlt", "libobs"}},
         {"pebblize-web", {}, {"lib"}},  // the page's files alone
+        {"pebblize-lumas", {}, {"lib"}},  // pictures alone
     };
     for (const auto& p : packages) {
         const fs::path deb = packageFile(p.package);
@@ -159,7 +160,7 @@ TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
 // Removing a package leaves nothing behind: no maintainer script keeps it in dpkg's
 // "rc" state waiting for a purge, and it has no configuration files to keep.
 TEST_F(DebPackages, RemovalLeavesNothingBehind) {
-    for (const char* package : {"pebblize-frei0r", "pebblize-mlt", "pebblize-obs", "pebblize-ofx", "pebblize-web"}) {
+    for (const char* package : {"pebblize-frei0r", "pebblize-mlt", "pebblize-obs", "pebblize-ofx", "pebblize-web", "pebblize-lumas"}) {
         const fs::path deb = packageFile(package);
         const fs::path log = work_ / "control.log";
         ASSERT_EQ(runProgram({"sh", "-c", "dpkg-deb --ctrl-tarfile '" + deb.string() + "' | tar t"}, log, kQueryWatchdog), 0) << contentsOf(log);
@@ -169,4 +170,24 @@ TEST_F(DebPackages, RemovalLeavesNothingBehind) {
         }
         EXPECT_EQ(members, "") << package << " holds more than its control file and checksums";
     }
+}
+
+// The luma maps' package holds every map, for each frame size at each pebble size, in
+// the folders of MLT's data folder that Kdenlive lists by the frame's width.
+TEST_F(DebPackages, TheLumasPackageHoldsEveryMapWhereKdenliveListsThem) {
+    const fs::path lumas = unpacked("pebblize-lumas") / fs::path(systemDataArg()).relative_path() / "lumas";
+    size_t maps = 0;
+    for (const char* size : {"1280x720", "1920x1080", "2560x1440", "3840x2160", "1080x1920", "720x576"}) {
+        for (const char* pebble : {"1", "2", "4", "8"}) {
+            const std::string name = std::string("pebblize-") + size + "-pebble-" + pebble + ".pgm";
+            const fs::path file = lumas / (std::string(size) == "720x576" ? "PAL" : "HD") / name;
+            EXPECT_TRUE(fs::exists(file)) << file;
+            maps += fs::exists(file);
+        }
+    }
+    EXPECT_EQ(maps, 24u);
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(lumas)) files += entry.is_regular_file();
+    EXPECT_EQ(files, maps) << "files in " << lumas << " that are no map";
+    EXPECT_TRUE(fs::exists(unpacked("pebblize-lumas") / "usr/share/doc/pebblize-lumas/copyright"));
 }

@@ -1,0 +1,55 @@
+// Writes the luma maps that ship: the common frame sizes, each at pebble sizes 1, 2, 4
+// and 8, as 16-bit PGM files, into FOLDER/HD for frames over 1000 pixels wide and
+// FOLDER/PAL for the rest, the folders MLT editors list lumas from.
+//
+//     make_lumas FOLDER
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "tools/imaging/atomic_file.h"
+#include "tools/imaging/file_path.h"
+#include "tools/imaging/luma_map.h"
+
+namespace {
+
+class FileSink : public pebblize::ByteSink {
+public:
+    explicit FileSink(pebblize::AtomicFile& file) : file_(file) {}
+    void write(const uint8_t* bytes, size_t count) override { file_.write(bytes, count); }
+
+private:
+    pebblize::AtomicFile& file_;
+};
+
+constexpr struct { int32_t width, height; } kSizes[] = {{1280, 720}, {1920, 1080}, {2560, 1440},
+                                                       {3840, 2160}, {1080, 1920}, {720, 576}};
+constexpr int32_t kPebbles[] = {1, 2, 4, 8};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_lumas FOLDER\n");
+        return 2;
+    }
+    try {
+        for (const auto& size : kSizes) {
+            // Kdenlive lists a folder's lumas by the frame's width, HD above 1000 pixels.
+            const std::filesystem::path folder = pebblize::pathFromUtf8(argv[1]) / (size.width > 1000 ? "HD" : "PAL");
+            std::filesystem::create_directories(folder);
+            for (int32_t pebble : kPebbles) {
+                const pebblize::LumaMapSpec spec{size.width, size.height, pebble, 16, pebblize::LumaFileFormat::Pgm};
+                pebblize::AtomicFile file(pebblize::utf8Of(folder / pebblize::lumaMapFileName(spec)));
+                FileSink sink(file);
+                pebblize::writeLumaMap(spec, sink);
+                file.commit();
+            }
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_lumas: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
