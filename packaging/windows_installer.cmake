@@ -5,6 +5,7 @@
 find_program(PEBBLIZE_MAKENSIS makensis REQUIRED)
 include(${CMAKE_CURRENT_SOURCE_DIR}/obs_windows_layout.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/mlt_windows_layout.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/luma_layout.cmake)
 
 # One NSIS macro, NAME, appended to OUT, that puts FILES into FOLDERS (relative, with
 # forward slashes) under the folder it is given.
@@ -66,6 +67,9 @@ foreach(editor IN LISTS PEBBLIZE_ZIP_MLT_EDITORS)
     pebblize_mlt_windows_files(${editor} ${PEBBLIZE_MLT_MODULE} ${PEBBLIZE_FREI0R_PLUGIN} ${PROJECT_SOURCE_DIR} files folders)
     pebblize_nsis_macro(layout ${editor}Files "${files}" "${folders}")
 endforeach()
+
+pebblize_luma_files(${PEBBLIZE_LUMA_MAPS} files folders)
+pebblize_nsis_macro(layout LumaFiles "${files}" "${folders}")
 
 set(layout_file ${CMAKE_CURRENT_BINARY_DIR}/installer_layout.nsh)
 file(GENERATE OUTPUT ${layout_file} CONTENT "${layout}")

@@ -9,12 +9,13 @@
 ;
 ; LAYOUT, made by the build from the layout of each host's files, defines the
 ; macros PebblizeFiles, ObsInstallFolderFiles, ObsPluginFolderFiles, OfxFiles,
-; ShotcutFiles and KdenliveFiles, each taking the folder its files go under.
+; ShotcutFiles, KdenliveFiles and LumaFiles, each taking the folder its files go under.
 ;
-; Silently: setup.exe /S [/COMPONENTS=obs,openfx,shotcut,kdenlive | /COMPONENTS=none]
+; Silently: setup.exe /S [/COMPONENTS=obs,openfx,shotcut,kdenlive,lumas | /COMPONENTS=none]
 ; installs Pebblize and the plug-ins of the hosts named (of those found, and OpenFX's
-; wherever: its folder is made where it is missing), or, without /COMPONENTS, of every
-; host found. The uninstaller takes /S too.
+; wherever: its folder is made where it is missing) and the luma maps where named, or,
+; without /COMPONENTS, of every host found and the luma maps. The uninstaller takes /S
+; too.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -396,6 +397,15 @@ Section "Kdenlive" SecKdenlive
   !insertmacro KdenliveFiles "$KdenliveDir"
 SectionEnd
 
+; The maps are pictures for any editor's wipe: in Pebblize's folder, and in Kdenlive's
+; MLT data folder, where its Wipe lists them.
+Section "Luma maps" SecLumas
+  !insertmacro LumaFiles "$INSTDIR\lumas"
+  ${If} $KdenliveDir != ""
+    !insertmacro LumaFiles "$KdenliveDir\share\mlt\lumas"
+  ${EndIf}
+SectionEnd
+
 Section "-Record"
   WriteRegStr HKLM "${MADE_KEY}" "Count" "$Made"
   WriteRegStr HKLM "${APP_KEY}" "InstallDir" "$INSTDIR"
@@ -419,6 +429,7 @@ SectionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${SecOfx} "The OpenFX bundle, into Common Files\OFX\Plugins (made where it is missing)."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecShotcut} "The transition and its frei0r form, into Shotcut's folder."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecKdenlive} "The composition and its frei0r form, into Kdenlive's folder."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecLumas} "The pattern as luma maps for editors' own wipes (Shotcut's Custom file, Kdenlive's Wipe), into Pebblize's folder and Kdenlive's."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ;--------------------------------
@@ -468,6 +479,7 @@ Function ChooseComponents
   !insertmacro UnselectSection ${SecOfx}
   !insertmacro UnselectSection ${SecShotcut}
   !insertmacro UnselectSection ${SecKdenlive}
+  !insertmacro UnselectSection ${SecLumas}
   ${Do}
     Call NextWord
     ${Select} $R2
@@ -479,9 +491,11 @@ Function ChooseComponents
       !insertmacro ChooseFromCommandLine ${SecShotcut} "Shotcut"
     ${Case} "kdenlive"
       !insertmacro ChooseFromCommandLine ${SecKdenlive} "Kdenlive"
+    ${Case} "lumas"
+      !insertmacro ChooseFromCommandLine ${SecLumas} "Luma maps"
     ${Case2} "none" ""
     ${CaseElse}
-      MessageBox MB_OK|MB_ICONSTOP "/COMPONENTS= names $\"$R2$\": the components are obs, openfx, shotcut, kdenlive, or none." /SD IDOK
+      MessageBox MB_OK|MB_ICONSTOP "/COMPONENTS= names $\"$R2$\": the components are obs, openfx, shotcut, kdenlive, lumas, or none." /SD IDOK
       SetErrorLevel 2
       Quit
     ${EndSelect}
@@ -565,6 +579,9 @@ Function CheckHostFoldersWritable
   !insertmacro CheckWritable ${SecOfx} "$COMMONFILES64\OFX\Plugins"
   !insertmacro CheckWritable ${SecShotcut} "$ShotcutDir\lib\mlt"
   !insertmacro CheckWritable ${SecKdenlive} "$KdenliveDir\lib\mlt"
+  ${If} $KdenliveDir != ""
+    !insertmacro CheckWritable ${SecLumas} "$KdenliveDir\share\mlt\lumas"
+  ${EndIf}
 FunctionEnd
 
 ;--------------------------------

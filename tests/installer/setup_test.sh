@@ -230,6 +230,12 @@ mlt_files=(lib/mlt/libmltpebblize.dll lib/frei0r-1/pebblize.dll share/mlt/pebbli
   share/mlt/frei0r/transition_frei0r.pebblize.yml)
 shotcut_files=("${mlt_files[@]/#/Program Files/Shotcut/}")
 kdenlive_files=("${mlt_files[@]/#/Program Files/kdenlive/}" Program\ Files/kdenlive/bin/data/kdenlive/transitions/pebblize.xml)
+# The luma maps, chosen unless /COMPONENTS= leaves them out: in Pebblize's folder, and
+# in Kdenlive's where it is there.
+maps=(lumas/HD/pebblize-{1280x720,1920x1080,2560x1440,3840x2160,1080x1920}-pebble-{1,2,4,8}.pgm
+  lumas/PAL/pebblize-720x576-pebble-{1,2,4,8}.pgm)
+luma_files=("${maps[@]/#/Program Files/Pebblize/}")
+kdenlive_luma_files=("${maps[@]/#/Program Files/kdenlive/share/mlt/}")
 
 # The files added since BEFORE are exactly EXPECTED (and the folders above them).
 expect_added() {
@@ -293,7 +299,7 @@ win_status "$setup" /S /COMPONENTS=none,warm-up || true
 case_name="no host installed"
 snapshot before registry
 install || fail "the setup failed"
-expect_added before "${pebblize_files[@]}"
+expect_added before "${pebblize_files[@]}" "${luma_files[@]}"
 win reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pebblize' /reg:64 || fail "no entry in Programs and Features"
 expect_removed before
 # Refused before anything is written: a component this setup does not have, and a host
@@ -307,7 +313,7 @@ case_name="OBS 29 in its folder"
 put_obs 29.0.2
 snapshot before registry
 install || fail "the setup failed"
-expect_added before "${pebblize_files[@]}" "${obs_install_folder_files[@]}"
+expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${obs_install_folder_files[@]}"
 hosts_untouched before || fail "OBS's own files changed"
 obs_renders 'C:\Program Files\obs-studio\obs-plugins\64bit\obs-pebblize.dll' \
   'C:\Program Files\obs-studio\data\obs-plugins\obs-pebblize'
@@ -319,7 +325,7 @@ put_obs 30.2.3
 put_other_obs_plugin
 snapshot before registry
 install || fail "the setup failed"
-expect_added before "${pebblize_files[@]}" "${obs_plugin_folder_files[@]}"
+expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${obs_plugin_folder_files[@]}"
 obs_plugin_folders_named_as_their_dlls || fail "a plug-in's folder is not named as its DLL"
 obs_renders 'C:\ProgramData\obs-studio\plugins\obs-pebblize\bin\64bit\obs-pebblize.dll' \
   'C:\ProgramData\obs-studio\plugins\obs-pebblize\data'
@@ -330,7 +336,7 @@ case_name="OpenFX only"
 put_ofx
 snapshot before registry
 install || fail "the setup failed"
-expect_added before "${pebblize_files[@]}" "${ofx_files[@]}"
+expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${ofx_files[@]}"
 ofx_renders
 expect_removed before
 take_hosts_away
@@ -342,7 +348,7 @@ for host in resolve vegas natron; do
   put_ofx_host $host
   snapshot before registry
   install || fail "the setup failed"
-  expect_added before "${pebblize_files[@]}" "${ofx_files[@]}"
+  expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${ofx_files[@]}"
   [[ $host == resolve ]] && ofx_renders
   expect_removed before
   take_hosts_away
@@ -371,7 +377,7 @@ put_steam_obs 30 library
 put_other_obs_plugin
 snapshot before registry
 install || fail "the setup failed"
-expect_added before "${pebblize_files[@]}" "${obs_plugin_folder_files[@]}"
+expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${obs_plugin_folder_files[@]}"
 obs_renders 'C:\ProgramData\obs-studio\plugins\obs-pebblize\bin\64bit\obs-pebblize.dll' \
   'C:\ProgramData\obs-studio\plugins\obs-pebblize\data' "$steam_obs_dir" 'C:\SteamLibrary\steamapps\common\OBS Studio'
 expect_removed before
@@ -382,7 +388,7 @@ put_steam_obs 29 steam
 snapshot before registry
 install || fail "the setup failed"
 steam_obs_files=("Program Files (x86)/Steam/steamapps/common/OBS Studio/"{obs-plugins/64bit/obs-pebblize.dll,data/obs-plugins/obs-pebblize/{pebblize_transition.effect,locale/en-US.ini}})
-expect_added before "${pebblize_files[@]}" "${steam_obs_files[@]}"
+expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${steam_obs_files[@]}"
 hosts_untouched before || fail "OBS's own files changed"
 steam_obs='C:\Program Files (x86)\Steam\steamapps\common\OBS Studio'
 obs_renders "$steam_obs\obs-plugins\64bit\obs-pebblize.dll" "$steam_obs\data\obs-plugins\obs-pebblize" "$steam_obs_dir" \
@@ -397,8 +403,8 @@ put_shotcut
 put_kdenlive
 snapshot before registry
 install || fail "the setup failed"
-expect_added before "${pebblize_files[@]}" "${obs_plugin_folder_files[@]}" "${ofx_files[@]}" "${shotcut_files[@]}" \
-  "${kdenlive_files[@]}"
+expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${obs_plugin_folder_files[@]}" "${ofx_files[@]}" "${shotcut_files[@]}" \
+  "${kdenlive_files[@]}" "${kdenlive_luma_files[@]}"
 hosts_untouched before || fail "a host's own files changed"
 melt_lists 'C:\Program Files\Shotcut\melt.exe'
 melt_lists 'C:\Program Files\kdenlive\bin\melt.exe'
@@ -407,6 +413,9 @@ expect_removed before
 case_name="a silent install of chosen hosts"
 install /COMPONENTS=obs,kdenlive || fail "the setup failed"
 expect_added before "${pebblize_files[@]}" "${obs_plugin_folder_files[@]}" "${kdenlive_files[@]}"
+expect_removed before
+install /COMPONENTS=kdenlive,lumas || fail "the setup failed"
+expect_added before "${pebblize_files[@]}" "${kdenlive_files[@]}" "${luma_files[@]}" "${kdenlive_luma_files[@]}"
 expect_removed before
 
 case_name="an upgrade"
