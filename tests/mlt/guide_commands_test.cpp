@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "render/reveal_matrix.h"
 #include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/guide_commands.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -35,61 +34,6 @@ const std::string& systemModulesArg() { return testPath(2); }
 fs::path guide(const char* name) { return fs::path(testPath(3)) / name; }
 fs::path savedProject(const char* name) { return fs::path(testPath(4)) / name; }
 const std::string& ffmpegArg() { return testPath(5); }
-
-// ffmpeg makes or decodes a clip of 75 small frames in a second or two.
-const Watchdog kFfmpegWatchdog{std::chrono::seconds(120)};
-
-struct Command {
-    std::string where;  // the guide and line, for a failure's message
-    std::vector<std::string> arguments;
-};
-
-// A command's words, as a shell splits them: at spaces, outside double quotes.
-std::vector<std::string> wordsOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, any = false;
-    for (char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (c == ' ' && !quoted) {
-            if (any) words.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any) words.push_back(word);
-    return words;
-}
-
-// Every melt command in the guide's code blocks (lines indented by four spaces or more),
-// its continued lines joined.
-std::vector<Command> meltCommandsOf(const fs::path& file) {
-    std::ifstream in(file);
-    std::vector<Command> commands;
-    std::string line, text;
-    int number = 0, first = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const size_t indent = line.find_first_not_of(' ');
-        if (text.empty()) {
-            if (indent == std::string::npos || indent < 4 || line.compare(indent, 5, "melt ") != 0) continue;
-            first = number;
-        }
-        text += line.substr(std::min(indent, line.size()));
-        if (!text.empty() && text.back() == '\\') {
-            text.back() = ' ';
-            continue;
-        }
-        commands.push_back({file.filename().string() + ":" + std::to_string(first), wordsOf(text)});
-        text.clear();
-    }
-    return commands;
-}
 
 bool has(const std::vector<std::string>& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
@@ -113,58 +57,6 @@ struct Scene {
 // Two clips of one colour each, 3 seconds at 25 frames a second, as H.264 in MP4.
 constexpr int kClipWidth = 96, kClipHeight = 54;
 
-void makeClip(const fs::path& file, const char* colour) {
-    const fs::path log = file.string() + ".log";
-    const std::string source = std::string("color=c=") + colour + ":s=" + std::to_string(kClipWidth) + "x" +
-                               std::to_string(kClipHeight) + ":r=25:d=3";
-    ASSERT_EQ(runProgram({ffmpegArg(), "-v", "error", "-y", "-f", "lavfi", "-i", source, "-c:v", "libx264", "-pix_fmt",
-                          "yuv420p", file.string()},
-                         log, kFfmpegWatchdog),
-              0)
-        << contentsOf(log);
-}
-
-using Rgb = std::array<uint8_t, 3>;
-
-// How the frames of a rendered file stand against the rule: "" where every pixel of
-// every frame is whole from the clip the pattern gives, else the first that is not.
-// A's colour is the first frame's, B's the last's, as this MLT decodes the clips.
-std::string framesAgainstTheRule(const fs::path& file, const Scene& scene, const fs::path& folder, int* framesOut) {
-    const fs::path raw = folder / "frames.rgb", log = folder / "decode.log";
-    if (runProgram({ffmpegArg(), "-v", "error", "-y", "-i", file.string(), "-f", "rawvideo", "-pix_fmt", "rgb24",
-                    raw.string()},
-                   log, kFfmpegWatchdog) != 0) {
-        return "ffmpeg cannot read " + file.string() + ": " + contentsOf(log);
-    }
-    std::ifstream in(raw, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t frameBytes = size_t(scene.width) * scene.height * 3;
-    const int frames = int(bytes.size() / frameBytes);
-    *framesOut = frames;
-    if (frames < 2 || bytes.size() % frameBytes) return file.string() + ": not frames of " + std::to_string(scene.width) + "x" + std::to_string(scene.height);
-    const Rgb a = {bytes[0], bytes[1], bytes[2]};
-    const uint8_t* lastFrame = bytes.data() + (frames - 1) * frameBytes;
-    const Rgb b = {lastFrame[0], lastFrame[1], lastFrame[2]};
-    if (a == b) return "the first and the last frame show one colour";
-    for (int frame = 0; frame < frames; ++frame) {
-        const int32_t level = frame < scene.in    ? 0
-                              : frame > scene.out ? 9
-                                                  : pebblize::revealLevel(pebblize::nearestFloat(
-                                                        (frame - scene.in) / double(scene.out - scene.in + 1)));
-        const uint8_t* pixels = bytes.data() + frame * frameBytes;
-        for (int y = 0; y < scene.height; ++y) {
-            for (int x = 0; x < scene.width; ++x) {
-                const uint8_t* got = pixels + (size_t(y) * scene.width + x) * 3;
-                const Rgb& want = expectedSourceInCells(0, level, y, x, scene.cell) == 'b' ? b : a;
-                if (!std::equal(want.begin(), want.end(), got)) {
-                    return "frame " + std::to_string(frame) + ", pixel " + std::to_string(x) + "," + std::to_string(y);
-                }
-            }
-        }
-    }
-    return "";
-}
-
 // A saved Kdenlive project: its transition's in and out and its pebble size.
 struct SavedProject {
     const char* file;
@@ -182,8 +74,8 @@ protected:
         fs::create_directories(work_ / "clips");
         linkModuleRepository(work_ / "modules", systemModulesArg(), moduleArg());
         setenv("MLT_REPOSITORY", (work_ / "modules").c_str(), 1);
-        makeClip(work_ / "clips/A.mp4", "0x2080c0");
-        makeClip(work_ / "clips/B.mp4", "0xd04010");
+        ASSERT_EQ(makeColourClip(ffmpegArg(), work_ / "clips/A.mp4", "0x2080c0", kClipWidth, kClipHeight, 3), "");
+        ASSERT_EQ(makeColourClip(ffmpegArg(), work_ / "clips/B.mp4", "0xd04010", kClipWidth, kClipHeight, 3), "");
     }
     void TearDown() override {
         unsetenv("MLT_REPOSITORY");
@@ -201,12 +93,12 @@ protected:
         if (project) fs::copy_file(savedProject(project->file), folder / "project.kdenlive");
         std::map<std::string, Scene> written;  // the projects the commands write
         std::map<std::string, std::string> results;
-        const std::vector<Command> commands = meltCommandsOf(guide(guideName));
+        const std::vector<GuideCommand> commands = guideCommandsOf(guide(guideName), "melt");
         EXPECT_FALSE(commands.empty()) << guideName << " gives no melt command";
-        for (const Command& command : commands) {
+        for (const GuideCommand& command : commands) {
             std::vector<std::string> words = {meltArg()};
-            for (size_t i = 1; i < command.arguments.size(); ++i) {
-                if (!has(leftOut, command.arguments[i])) words.push_back(command.arguments[i]);
+            for (size_t i = 1; i < command.words.size(); ++i) {
+                if (!has(leftOut, command.words[i])) words.push_back(command.words[i]);
             }
             Scene scene;
             if (has(words, "project.kdenlive") && project) {
@@ -243,7 +135,14 @@ protected:
                 continue;
             }
             int frames = 0;
-            std::string result = framesAgainstTheRule(folder / target.substr(9), scene, folder, &frames);
+            const auto levelAt = [&scene](int frame) {
+                return frame < scene.in    ? 0
+                       : frame > scene.out ? 9
+                                           : pebblize::revealLevel(pebblize::nearestFloat(
+                                                 (frame - scene.in) / double(scene.out - scene.in + 1)));
+            };
+            std::string result = framesAgainstTheRule(ffmpegArg(), folder / target.substr(9), scene.width, scene.height,
+                                                      scene.cell, levelAt, folder, &frames);
             // A value the transition takes into its range is said in melt's output.
             const std::string said = contentsOf(log);
             for (const char* name : {"threads", "cell"}) {
