@@ -173,7 +173,8 @@ TEST_F(DebPackages, RemovalLeavesNothingBehind) {
 }
 
 // The luma maps' package holds every map, for each frame size at each pebble size, in
-// the folders of MLT's data folder that Kdenlive lists by the frame's width.
+// the folders of MLT's data folder that Kdenlive lists by the frame's width, and the
+// kernel for ffmpeg's xfade_opencl.
 TEST_F(DebPackages, TheLumasPackageHoldsEveryMapWhereKdenliveListsThem) {
     const fs::path lumas = unpacked("pebblize-lumas") / fs::path(systemDataArg()).relative_path() / "lumas";
     size_t maps = 0;
@@ -190,4 +191,5 @@ TEST_F(DebPackages, TheLumasPackageHoldsEveryMapWhereKdenliveListsThem) {
     for (const auto& entry : fs::recursive_directory_iterator(lumas)) files += entry.is_regular_file();
     EXPECT_EQ(files, maps) << "files in " << lumas << " that are no map";
     EXPECT_TRUE(fs::exists(unpacked("pebblize-lumas") / "usr/share/doc/pebblize-lumas/copyright"));
+    EXPECT_TRUE(fs::exists(unpacked("pebblize-lumas") / "usr/share/pebblize/ffmpeg/pebblize_xfade.cl"));
 }
