@@ -32,3 +32,14 @@ PEBBLIZE(33) PEBBLIZE(34) PEBBLIZE(35) PEBBLIZE(36) PEBBLIZE(37) PEBBLIZE(38) PE
 PEBBLIZE(41) PEBBLIZE(42) PEBBLIZE(43) PEBBLIZE(44) PEBBLIZE(45) PEBBLIZE(46) PEBBLIZE(47) PEBBLIZE(48)
 PEBBLIZE(49) PEBBLIZE(50) PEBBLIZE(51) PEBBLIZE(52) PEBBLIZE(53) PEBBLIZE(54) PEBBLIZE(55) PEBBLIZE(56)
 PEBBLIZE(57) PEBBLIZE(58) PEBBLIZE(59) PEBBLIZE(60) PEBBLIZE(61) PEBBLIZE(62) PEBBLIZE(63) PEBBLIZE(64)
+
+// The frame as it is, for program_opencl after xfade_opencl: xfade_opencl hands on the
+// frames before and after the transition as they came, and from ffmpeg 7 on some of
+// them belong to the upload's pool rather than its own, which hwdownload refuses
+// ("Input frame is not the in the configured hwframe context"). A copy puts every frame
+// into one pool. read_imagef and write_imagef give back every 8- and 16-bit value as it was.
+__kernel void pebblize_copy(__write_only image2d_t dst, unsigned int index, __read_only image2d_t src) {
+    const sampler_t sampler = CLK_NORMALIZED_COORDS_FALSE | CLK_ADDRESS_CLAMP_TO_EDGE | CLK_FILTER_NEAREST;
+    const int2 p = (int2)(get_global_id(0), get_global_id(1));
+    write_imagef(dst, p, read_imagef(src, sampler, p));
+}

@@ -22,11 +22,13 @@ expr=$(grep -o "expr='[^']*'" docs/ffmpeg.md | head -n 1)
 cp ffmpeg/pebblize_xfade.cl "$work/"
 seconds=$(awk -v f="$frames" 'BEGIN { printf "%.2f", f / 25 }')
 
+# Both OpenCL runs copy each frame into one pool, as the guide's command does.
+copy=program_opencl=source=pebblize_xfade.cl:kernel=pebblize_copy
 declare -A graph=(
   [cpu-fade]="[0][1]xfade=transition=fade:duration=$seconds:offset=0"
   [cpu-pebblize]="[0][1]xfade=transition=custom:duration=$seconds:offset=0:$expr"
-  [opencl-fade]="[0]hwupload[a];[1]hwupload[b];[a][b]xfade_opencl=transition=fade:duration=$seconds:offset=0,hwdownload,format=gbrp"
-  [opencl-pebblize]="[0]hwupload[a];[1]hwupload[b];[a][b]xfade_opencl=transition=custom:source=pebblize_xfade.cl:kernel=pebblize1:duration=$seconds:offset=0,hwdownload,format=gbrp"
+  [opencl-fade]="[0]hwupload[a];[1]hwupload[b];[a][b]xfade_opencl=transition=fade:duration=$seconds:offset=0,$copy,hwdownload,format=gbrp"
+  [opencl-pebblize]="[0]hwupload[a];[1]hwupload[b];[a][b]xfade_opencl=transition=custom:source=pebblize_xfade.cl:kernel=pebblize1:duration=$seconds:offset=0,$copy,hwdownload,format=gbrp"
 )
 order=(cpu-fade cpu-pebblize opencl-fade opencl-pebblize)
 declare -A best

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -33,8 +34,8 @@ std::vector<std::string> with(std::vector<std::string> words, const std::string&
     for (std::string& word : words) {
         for (size_t at = word.find(key); at != std::string::npos; at = word.find(key, at + key.size())) {
             const size_t start = at + key.size();
-            const size_t end = word.find_first_not_of("0123456789.", start);
-            word.replace(start, (end == std::string::npos ? word.size() : end) - start, value);
+            const size_t end = std::min(word.find_first_not_of("0123456789.", start), word.size());
+            if (end > start) word.replace(start, end - start, value);  // only where a number follows
         }
     }
     return words;
