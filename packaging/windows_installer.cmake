@@ -111,9 +111,18 @@ if(PEBBLIZE_WIN64_TESTS AND PEBBLIZE_OBS_WINDOWS_HOST AND PEBBLIZE_MLT_WINDOWS_H
         set_target_properties(${name} PROPERTIES OUTPUT_NAME obs64 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name})
         list(APPEND obs_programs $<TARGET_FILE:${name}>)
     endforeach()
+    set(setup_test ${PROJECT_SOURCE_DIR}/tests/installer/setup_test.sh)
+    set(setup_test_arguments ${PEBBLIZE_OBS_WINDOWS_HOST} ${PEBBLIZE_MLT_WINDOWS_HOST}
+        ${PEBBLIZE_WIN64_TESTS}/obs_windows_tests.exe ${PEBBLIZE_WIN64_TESTS}/ofx_tests.exe ${obs_programs})
     add_test(NAME setup_tests COMMAND ${PEBBLIZE_WATCHDOG} 900 ${PEBBLIZE_XVFB_RUN} -a env LIBGL_ALWAYS_SOFTWARE=1
-        bash ${PROJECT_SOURCE_DIR}/tests/installer/setup_test.sh ${PEBBLIZE_SETUP} ${CMAKE_BINARY_DIR}/setup-tests
-        ${PEBBLIZE_OBS_WINDOWS_HOST} ${PEBBLIZE_MLT_WINDOWS_HOST} ${PEBBLIZE_WIN64_TESTS}/obs_windows_tests.exe
-        ${PEBBLIZE_WIN64_TESTS}/ofx_tests.exe ${obs_programs})
+        bash ${setup_test} ${PEBBLIZE_SETUP} ${CMAKE_BINARY_DIR}/setup-tests ${setup_test_arguments})
     set_tests_properties(setup_tests PROPERTIES TIMEOUT 1800)
+    # ... and its install and uninstall for every host at once under Debian 13's Wine 10
+    # (a quarter of a minute on 2 cores).
+    if(PEBBLIZE_DEBIAN13_ROOT)
+        add_test(NAME setup_tests_debian13 COMMAND ${PEBBLIZE_WATCHDOG} 300 ${PEBBLIZE_IN_DEBIAN13} xvfb-run -a
+            env LIBGL_ALWAYS_SOFTWARE=1 bash ${setup_test} --once ${PEBBLIZE_SETUP} ${CMAKE_BINARY_DIR}/setup-tests-debian13
+            ${setup_test_arguments})
+        set_tests_properties(setup_tests_debian13 PROPERTIES TIMEOUT 900)
+    endif()
 endif()

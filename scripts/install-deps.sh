@@ -29,6 +29,7 @@ packages=(
   libbenchmark-dev:arm64            # ... and its benchmark's library
   chromium                          # the GLSL transition and the page in a real browser, headless
   emscripten                        # the core compiled to WebAssembly for the page
+  debootstrap                       # a Debian 13 root with today's hosts, for the tests
 )
 # Node.js and npm for the browser tests' packages, Debian's where the machine has none.
 command -v node >/dev/null || packages+=(nodejs)

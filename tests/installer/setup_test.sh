@@ -10,7 +10,10 @@
 # melt.exe); after the uninstaller, the prefix is as it was before the setup, to the
 # file and the registry value. The checks are tried on planted faults too.
 #
-#     setup_test.sh SETUP WORK OBS_HOST MLT_HOST OBS_TESTS OFX_TESTS OBS29_PROGRAM OBS30_PROGRAM
+#     setup_test.sh [--once] SETUP WORK OBS_HOST MLT_HOST OBS_TESTS OFX_TESTS OBS29_PROGRAM OBS30_PROGRAM
+#
+# --once runs one case alone: every host there, the setup for all of them, each plug-in
+# tried, and the uninstaller (for another Wine than the one every case runs in).
 #
 # OBS29_PROGRAM and OBS30_PROGRAM stand in for obs64.exe as Steam puts it in place: only
 # their version blocks, 29.1.3 and 30.2.3.
@@ -19,6 +22,11 @@
 # its first program found, and libobs needs one.
 set -euo pipefail
 export LC_ALL=C
+once=false
+if [[ $1 == --once ]]; then
+  once=true
+  shift
+fi
 watchdog=$(dirname "$(realpath "$0")")/../support/watchdog.sh
 setup=$(realpath "$1") work=$2 obs_host=$(realpath "$3") mlt_host=$(realpath "$4") obs_tests=$(realpath "$5")
 ofx_tests=$(realpath "$6") obs29_program=$(realpath "$7") obs30_program=$(realpath "$8")
@@ -282,6 +290,25 @@ melt_lists() {
   grep -q 'identifier: pebblize' "$work/query.txt" || fail "$1 does not list pebblize"
 }
 
+# Every host at once, written down as "before".
+put_every_host() {
+  put_obs 30.2.3
+  put_ofx
+  put_shotcut
+  put_kdenlive
+  snapshot before registry
+}
+
+# The failures, counted; Wine's output is in the log.
+finish() {
+  if ((failures)); then
+    echo "$failures failures; Wine's output is in $log"
+    exit 1
+  fi
+  echo "every case passed"
+  exit 0
+}
+
 # After the uninstaller: the prefix as before the setup, to the file and the value.
 expect_removed() {
   uninstall
@@ -296,6 +323,21 @@ trap 'wineserver -k || true' EXIT
 # Wine finishes setting up its display driver's keys with the first program that shows
 # a window: a setup that is refused at once, before the prefix is first written down.
 win_status "$setup" /S /COMPONENTS=none,warm-up || true
+
+case_name="every host"
+put_every_host
+install || fail "the setup failed"
+expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${obs_plugin_folder_files[@]}" "${ofx_files[@]}" "${shotcut_files[@]}" \
+  "${kdenlive_files[@]}" "${kdenlive_luma_files[@]}"
+hosts_untouched before || fail "a host's own files changed"
+obs_renders 'C:\ProgramData\obs-studio\plugins\obs-pebblize\bin\64bit\obs-pebblize.dll' \
+  'C:\ProgramData\obs-studio\plugins\obs-pebblize\data'
+ofx_renders
+melt_lists 'C:\Program Files\Shotcut\melt.exe'
+melt_lists 'C:\Program Files\kdenlive\bin\melt.exe'
+expect_removed before
+take_hosts_away
+$once && finish
 
 case_name="no host installed"
 snapshot before registry
@@ -397,21 +439,8 @@ obs_renders "$steam_obs\obs-plugins\64bit\obs-pebblize.dll" "$steam_obs\data\obs
 expect_removed before
 take_hosts_away
 
-case_name="every host"
-put_obs 30.2.3
-put_ofx
-put_shotcut
-put_kdenlive
-snapshot before registry
-install || fail "the setup failed"
-expect_added before "${pebblize_files[@]}" "${luma_files[@]}" "${obs_plugin_folder_files[@]}" "${ofx_files[@]}" "${shotcut_files[@]}" \
-  "${kdenlive_files[@]}" "${kdenlive_luma_files[@]}"
-hosts_untouched before || fail "a host's own files changed"
-melt_lists 'C:\Program Files\Shotcut\melt.exe'
-melt_lists 'C:\Program Files\kdenlive\bin\melt.exe'
-expect_removed before
-
 case_name="a silent install of chosen hosts"
+put_every_host
 install /COMPONENTS=obs,kdenlive || fail "the setup failed"
 expect_added before "${pebblize_files[@]}" "${obs_plugin_folder_files[@]}" "${kdenlive_files[@]}"
 expect_removed before
@@ -455,8 +484,4 @@ if obs_plugin_folders_named_as_their_dlls; then fail "a plug-in folder named oth
 uninstall
 take_hosts_away
 
-if ((failures)); then
-  echo "$failures failures; Wine's output is in $log"
-  exit 1
-fi
-echo "every case passed"
+finish

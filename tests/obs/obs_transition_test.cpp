@@ -1,5 +1,6 @@
 // The OBS transition in a headless OBS: libobs (Linux's, or Windows' under Wine)
-// started under Xvfb with Mesa's software OpenGL, two image sources of pictures whose
+// started under Xvfb with Mesa's software OpenGL (or, on Windows, the renderer the
+// command line names: Direct3D 11 on Wine's own or DXVK), two image sources of pictures whose
 // pixels all differ, the transition between them in manual mode, and every pixel of
 // the output read back at a table of times.
 //
@@ -42,6 +43,16 @@ const std::string& modulePathArg() { return testPath(0); }
 const std::string& moduleDataArg() { return testPath(1); }
 const std::string& obsPluginsArg() { return testPath(2); }
 const std::string& obsPluginDataArg() { return testPath(3); }
+// The renderer, as OBS names its module: the fifth path where one is given (libobs-d3d11
+// on Windows), else OpenGL's, by the file name OBS's own program loads it as.
+std::string rendererArg() {
+#if defined(_WIN32)
+    const char* openGL = "libobs-opengl";
+#else
+    const char* openGL = "libobs-opengl.so.1";
+#endif
+    return optionalTestPath(4).empty() ? openGL : optionalTestPath(4);
+}
 
 // The latest output frame, BGRA, as OBS hands it to a raw video callback.
 class FrameGrab {
@@ -108,8 +119,9 @@ public:
     static void resetVideo(uint32_t width, uint32_t height) {
         static bool attached = false;
         if (attached) obs_remove_raw_video_callback(FrameGrab::onFrame, &grab);
+        static const std::string renderer = rendererArg();
         obs_video_info video{};
-        video.graphics_module = "libobs-opengl";
+        video.graphics_module = renderer.c_str();
         video.fps_num = 60;
         video.fps_den = 1;
         video.base_width = video.output_width = width;
@@ -120,6 +132,11 @@ public:
         video.range = VIDEO_RANGE_FULL;
         video.scale_type = OBS_SCALE_POINT;
         ASSERT_EQ(obs_reset_video(&video), OBS_VIDEO_SUCCESS) << width << "x" << height;
+        // The renderer asked for, not another that OBS fell back on.
+        obs_enter_graphics();
+        const int device = gs_get_device_type();
+        obs_leave_graphics();
+        EXPECT_EQ(device, renderer.find("d3d11") == std::string::npos ? GS_DEVICE_OPENGL : GS_DEVICE_DIRECT3D_11) << renderer;
         grab.resize(width, height);
         obs_add_raw_video_callback(nullptr, FrameGrab::onFrame, &grab);
         attached = true;
