@@ -1,9 +1,10 @@
 // The guides' melt commands, run as a user copies them: every melt command line in the
 // code blocks of docs/melt.md and docs/kdenlive.md, read from the guides themselves,
 // runs in a folder that holds what it names (A.mp4 and B.mp4, two clips of one
-// colour each; project.kdenlive, a project Kdenlive 22.12 saved, at pebble sizes 1
-// and 8), and every frame of every file it writes is checked pixel by pixel against
-// the rule, so that a guide cannot drift from what the program does.
+// colour each; project.kdenlive, a project Kdenlive saved, at pebble sizes 1 and 8: its
+// 22.12's in Debian 12's MLT, its 24.12's in Debian 13's), and every frame of every
+// file it writes is checked pixel by pixel against the rule, so that a guide cannot
+// drift from what the program does.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,13 +28,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // On the command line: the built module, melt, the system's MLT modules, the guides'
-// folder, the saved projects' folder and ffmpeg.
+// folder, the saved projects' folder, ffmpeg and the Debian release whose Kdenlive
+// saved the projects this melt renders ("debian12" or "debian13").
 const std::string& moduleArg() { return testPath(0); }
 const std::string& meltArg() { return testPath(1); }
 const std::string& systemModulesArg() { return testPath(2); }
 fs::path guide(const char* name) { return fs::path(testPath(3)) / name; }
 fs::path savedProject(const char* name) { return fs::path(testPath(4)) / name; }
 const std::string& ffmpegArg() { return testPath(5); }
+const std::string& editorsArg() { return testPath(6); }
 
 bool has(const std::vector<std::string>& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
@@ -57,14 +60,28 @@ struct Scene {
 // Two clips of one colour each, 3 seconds at 25 frames a second, as H.264 in MP4.
 constexpr int kClipWidth = 96, kClipHeight = 54;
 
-// A saved Kdenlive project: its transition's in and out and its pebble size.
+// A saved Kdenlive project: the release of the Kdenlive that saved it, its pebble size,
+// its transition's in and out and its frame's size.
 struct SavedProject {
+    const char* release;
     const char* file;
-    int cell;
+    int cell, in, out, width, height;
 };
-constexpr SavedProject kKdenliveProjects[] = {{"kdenlive-22.12-pebble-1.kdenlive", 1},
-                                              {"kdenlive-22.12-pebble-8.kdenlive", 8}};
-constexpr int kKdenliveIn = 75, kKdenliveOut = 123, kKdenliveWidth = 320, kKdenliveHeight = 180;
+constexpr SavedProject kKdenliveProjects[] = {
+    {"debian12", "kdenlive-22.12-pebble-1.kdenlive", 1, 75, 123, 320, 180},
+    {"debian12", "kdenlive-22.12-pebble-8.kdenlive", 8, 75, 123, 320, 180},
+    {"debian13", "kdenlive-24.12-pebble-1.kdenlive", 1, 75, 124, 176, 144},
+    {"debian13", "kdenlive-24.12-pebble-8.kdenlive", 8, 75, 124, 176, 144},
+};
+
+// This release's projects, the one at pebble size 1 first.
+std::vector<const SavedProject*> releaseProjects() {
+    std::vector<const SavedProject*> projects;
+    for (const SavedProject& project : kKdenliveProjects) {
+        if (editorsArg() == project.release) projects.push_back(&project);
+    }
+    return projects;
+}
 
 class GuideCommands : public testing::Test {
 protected:
@@ -102,7 +119,7 @@ protected:
             }
             Scene scene;
             if (has(words, "project.kdenlive") && project) {
-                scene = {kKdenliveIn, kKdenliveOut, project->cell, kKdenliveWidth, kKdenliveHeight};
+                scene = {project->in, project->out, project->cell, project->width, project->height};
             } else if (has(words, "A.mp4") && has(words, "B.mp4")) {
                 const std::string cell = transitionValue(words, "cell");
                 scene = {std::stoi(transitionValue(words, "in")), std::stoi(transitionValue(words, "out")),
@@ -164,8 +181,10 @@ protected:
 
 TEST_F(GuideCommands, EveryFrameOfWhatTheGuidesCommandsWriteIsWhole) {
     for (const auto& [where, result] : run("melt.md", nullptr)) EXPECT_EQ(result, "") << where;
-    for (const SavedProject& project : kKdenliveProjects) {
-        for (const auto& [where, result] : run("kdenlive.md", &project)) EXPECT_EQ(result, "") << where << ", " << project.file;
+    const std::vector<const SavedProject*> projects = releaseProjects();
+    ASSERT_EQ(projects.size(), 2u) << "projects saved by " << editorsArg() << "'s Kdenlive";
+    for (const SavedProject* project : projects) {
+        for (const auto& [where, result] : run("kdenlive.md", project)) EXPECT_EQ(result, "") << where << ", " << project->file;
     }
 }
 
@@ -174,7 +193,7 @@ TEST_F(GuideCommands, EveryFrameOfWhatTheGuidesCommandsWriteIsWhole) {
 // guides say, and the check above fails.
 TEST_F(GuideCommands, WithoutRgbTheCommandsMixOnePixelPebbles) {
     for (const char* guideName : {"melt.md", "kdenlive.md"}) {
-        const std::map<std::string, std::string> results = run(guideName, &kKdenliveProjects[0], {"mlt_image_format=rgb"});
+        const std::map<std::string, std::string> results = run(guideName, releaseProjects().at(0), {"mlt_image_format=rgb"});
         const bool anyMixed = std::any_of(results.begin(), results.end(),
                                           [](const auto& entry) { return entry.second.rfind("frame ", 0) == 0; });
         EXPECT_TRUE(anyMixed) << guideName << ": every file whole without mlt_image_format=rgb";

@@ -19,21 +19,29 @@
 
 namespace {
 
-// The projects' folder, after the paths that start MLT.
+// The projects' folder, after the paths that start MLT, and the Debian release whose
+// editors saved the projects this MLT is to render: "debian12" or "debian13".
 std::string projectPath(const char* file) { return testPath(3) + "/" + file; }
+const std::string& editorsArg() { return testPath(4); }
 
-// A saved project: the transition's in and out, the edit's last frame and the pebble size.
+// A saved project: the release of the editor that saved it, the transition's in and
+// out, the edit's last frame and the pebble size.
 struct Project {
+    const char* release;
     const char* file;
     int in, out, last, cell;
 };
 
-// Kdenlive 22.12.3 saved both of its own (the second with the pebble size slider at 8);
-// Shotcut 22.12.22 saved its project again after the transition was written into it.
+// Kdenlive 22.12.3 and 24.12.3 saved both of their own (the second with the pebble size
+// slider at 8); Shotcut 22.12.22 saved its project again after the transition was
+// written into it, and Shotcut 25.03.31 saved 22.12's again.
 const Project kProjects[] = {
-    {"kdenlive-22.12-pebble-1.kdenlive", 75, 123, 198, 1},
-    {"kdenlive-22.12-pebble-8.kdenlive", 75, 123, 198, 8},
-    {"shotcut-22.12-pebble-1.mlt", 75, 124, 199, 1},
+    {"debian12", "kdenlive-22.12-pebble-1.kdenlive", 75, 123, 198, 1},
+    {"debian12", "kdenlive-22.12-pebble-8.kdenlive", 75, 123, 198, 8},
+    {"debian12", "shotcut-22.12-pebble-1.mlt", 75, 124, 199, 1},
+    {"debian13", "kdenlive-24.12-pebble-1.kdenlive", 75, 124, 199, 1},
+    {"debian13", "kdenlive-24.12-pebble-8.kdenlive", 75, 124, 199, 8},
+    {"debian13", "shotcut-25.03-pebble-1.mlt", 75, 124, 199, 1},
 };
 
 // MLT's own progress, (position - in) / (out - in + 1), before the overlap 0, after it 9.
@@ -105,7 +113,10 @@ std::string firstWrongPixel(const std::vector<uint8_t>& rgb, int width, int heig
 }  // namespace
 
 TEST(SavedProjects, EveryFrameOfTheEditShowsThePattern) {
+    int rendered = 0;
     for (const Project& project : kProjects) {
+        if (editorsArg() != project.release) continue;
+        ++rendered;
         OpenedProject opened(project);
         ASSERT_TRUE(opened.opened()) << project.file;
         const std::vector<uint8_t> first = opened.frame(0), last = opened.frame(project.last);
@@ -120,4 +131,5 @@ TEST(SavedProjects, EveryFrameOfTheEditShowsThePattern) {
                 << project.file << ", frame " << frame << " (A " << textOf(a) << ", B " << textOf(b) << ")";
         }
     }
+    EXPECT_EQ(rendered, 3) << "projects saved by " << editorsArg() << "'s editors";
 }

@@ -22,8 +22,9 @@ fs::path frei0rPlugins() { return fs::temp_directory_path() / ("pebblize-frei0r-
 
 bool startMltWithThePlugins() {
     linkModuleRepository(repository(), testPath(2), testPath(0));
-    // On the command line after the projects' folder: the system's frei0r plug-ins.
-    linkModuleRepository(frei0rPlugins(), testPath(4), testPath(1));
+    // On the command line after the projects' folder and their editors' release: the
+    // system's frei0r plug-ins.
+    linkModuleRepository(frei0rPlugins(), testPath(5), testPath(1));
     setenv("FREI0R_PATH", frei0rPlugins().c_str(), 1);
     return mlt_factory_init(repository().c_str()) != nullptr;
 }
