@@ -15,3 +15,10 @@ function(pebblize_luma_files maps files_out folders_out)
     set(${files_out} ${files} PARENT_SCOPE)
     set(${folders_out} ${folders} PARENT_SCOPE)
 endfunction()
+
+# OpenShot's maps of a native build's lumas folder (MAPS), its openshot folder's PNG files.
+function(pebblize_openshot_map_files maps files_out)
+    file(GLOB files ${maps}/openshot/*.png)
+    list(SORT files)
+    set(${files_out} ${files} PARENT_SCOPE)
+endfunction()

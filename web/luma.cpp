@@ -11,7 +11,8 @@
 namespace {
 
 pebblize::LumaMapSpec specOf(int32_t width, int32_t height, int32_t pebble, int32_t depth, int32_t png) {
-    return {width, height, pebble, depth, png ? pebblize::LumaFileFormat::Png : pebblize::LumaFileFormat::Pgm};
+    return {width, height, pebble, depth, png ? pebblize::LumaFileFormat::Png : pebblize::LumaFileFormat::Pgm,
+            png == 2 ? pebblize::LumaHost::OpenShot : pebblize::LumaHost::Mlt};
 }
 
 const char* kept(std::string text) {

@@ -4,7 +4,7 @@
 
 // The page's calls for a luma map, exported from the WebAssembly module: the map for
 // the user's frame size and pebble size, as vfxhost's luma verb writes it. depth is 8 or
-// 16 bits a sample, png 1 for a PNG file and 0 for a PGM.
+// 16 bits a sample, png 1 for a PNG file, 0 for a PGM and 2 for OpenShot's 8-bit PNG.
 extern "C" {
 
 // Why there can be no such map, or "" where there can.

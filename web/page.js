@@ -116,7 +116,9 @@ async function saveAnimation() {
 // pattern as a greyscale picture, for editors whose wipe takes one.
 function saveLumaMap() {
   const width = Math.round(Number($("mapWidth").value)), height = Math.round(Number($("mapHeight").value));
-  const kind = $("mapFile").value, png = kind.startsWith("png") ? 1 : 0, depth = kind.endsWith("16") ? 16 : 8;
+  // png: 0 a PGM, 1 a PNG, 2 OpenShot's PNG.
+  const kind = $("mapFile").value, depth = kind.endsWith("16") ? 16 : 8;
+  const png = kind.startsWith("openshot") ? 2 : kind.startsWith("png") ? 1 : 0;
   const fault = core.UTF8ToString(core._pebblize_luma_map_fault(width, height, pebbleSize(), depth, png));
   if (fault) {
     $("mapStatus").textContent = `No luma map: ${fault}.`;
@@ -129,7 +131,8 @@ function saveLumaMap() {
   core._free(at);
   core._free(size);
   save(new Blob([bytes], { type: png ? "image/png" : "image/x-portable-graymap" }), name);
-  $("mapStatus").textContent = `${name}: ${width} x ${height}, pebbles of ${pebbleSize()}, ${depth}-bit ${png ? "PNG" : "PGM"}.`;
+  const format = ["PGM", "PNG", "PNG for OpenShot"][png];
+  $("mapStatus").textContent = `${name}: ${width} x ${height}, pebbles of ${pebbleSize()}, ${depth}-bit ${format}.`;
 }
 
 $("pictureA").addEventListener("change", choosePictures);

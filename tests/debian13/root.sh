@@ -17,11 +17,15 @@ suite=trixie
 # libobs with OBS's own plug-ins (the image source, which Debian 13 ships with OBS's
 # program), headless on Mesa; ffmpeg, reading what the guides' commands write; Wine
 # (both architectures) with DXVK on Mesa's Vulkan for Direct3D 11; OpenCL on the
-# processor, for ffmpeg's xfade_opencl; libopenshot and a compiler for OpenShot's
-# renderer; apt for the packages; pgrep, which the setup's test waits on the uninstaller with.
+# processor, for ffmpeg's xfade_opencl; libopenshot with what its headers include, and
+# a compiler, CMake and GoogleTest to build OpenShot's test there; pgrep, which the
+# setup's test waits on the uninstaller with.
 packages=(melt frei0r-plugins obs-studio xvfb xauth libgl1-mesa-dri ffmpeg
   wine wine64 wine32:i386 dxvk-wine64 mesa-vulkan-drivers libvulkan1
-  pocl-opencl-icd libopenshot-dev g++ pkg-config procps)
+  pocl-opencl-icd
+  libopenshot-dev libopenshot-audio-dev qtbase5-dev libjsoncpp-dev libavcodec-dev libavformat-dev libswscale-dev
+  gcc g++ make cmake pkg-config libgtest-dev
+  procps)
 stamp=$(printf '%s\n' "$suite" "${packages[@]}" | cat - "$0" | sha256sum | cut -d' ' -f1)
 
 fail() {

@@ -173,23 +173,27 @@ TEST_F(DebPackages, RemovalLeavesNothingBehind) {
 }
 
 // The luma maps' package holds every map, for each frame size at each pebble size, in
-// the folders of MLT's data folder that Kdenlive lists by the frame's width, and the
-// kernel for ffmpeg's xfade_opencl.
+// the folders of MLT's data folder that Kdenlive lists by the frame's width, OpenShot's
+// beside its other shared files, and the kernel for ffmpeg's xfade_opencl.
 TEST_F(DebPackages, TheLumasPackageHoldsEveryMapWhereKdenliveListsThem) {
     const fs::path lumas = unpacked("pebblize-lumas") / fs::path(systemDataArg()).relative_path() / "lumas";
-    size_t maps = 0;
-    for (const char* size : {"1280x720", "1920x1080", "2560x1440", "3840x2160", "1080x1920", "720x576"}) {
-        for (const char* pebble : {"1", "2", "4", "8"}) {
-            const std::string name = std::string("pebblize-") + size + "-pebble-" + pebble + ".pgm";
-            const fs::path file = lumas / (std::string(size) == "720x576" ? "PAL" : "HD") / name;
-            EXPECT_TRUE(fs::exists(file)) << file;
-            maps += fs::exists(file);
+    const fs::path openShot = unpacked("pebblize-lumas") / "usr/share/pebblize/openshot";
+    for (const fs::path& folder : {lumas, openShot}) {
+        size_t maps = 0;
+        for (const char* size : {"1280x720", "1920x1080", "2560x1440", "3840x2160", "1080x1920", "720x576"}) {
+            for (const char* pebble : {"1", "2", "4", "8"}) {
+                const std::string name = std::string("pebblize-") + size + "-pebble-" + pebble;
+                const fs::path file = folder == openShot ? folder / (name + "-openshot.png")
+                                                         : folder / (std::string(size) == "720x576" ? "PAL" : "HD") / (name + ".pgm");
+                EXPECT_TRUE(fs::exists(file)) << file;
+                maps += fs::exists(file);
+            }
         }
+        EXPECT_EQ(maps, 24u) << folder;
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) files += entry.is_regular_file();
+        EXPECT_EQ(files, maps) << "files in " << folder << " that are no map";
     }
-    EXPECT_EQ(maps, 24u);
-    size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(lumas)) files += entry.is_regular_file();
-    EXPECT_EQ(files, maps) << "files in " << lumas << " that are no map";
     EXPECT_TRUE(fs::exists(unpacked("pebblize-lumas") / "usr/share/doc/pebblize-lumas/copyright"));
     EXPECT_TRUE(fs::exists(unpacked("pebblize-lumas") / "usr/share/pebblize/ffmpeg/pebblize_xfade.cl"));
 }

@@ -260,17 +260,25 @@ TEST_F(Vfxhost, BadInputIsNamedAndNothingIsWritten) {
 // The luma verb writes the map as the writer makes it, under the name given, and a
 // value no map can have, or a place it cannot go, is named and leaves no file behind.
 TEST_F(Vfxhost, LumaWritesTheMapAndRefusesWhatNoMapCanBe) {
-    for (const auto& [name, depth, format] : {std::tuple{"map.pgm", 16, pebblize::LumaFileFormat::Pgm},
-                                             std::tuple{"MAP8.PGM", 8, pebblize::LumaFileFormat::Pgm},
-                                             std::tuple{"map.png", 16, pebblize::LumaFileFormat::Png}}) {
+    using pebblize::LumaFileFormat;
+    using pebblize::LumaHost;
+    const struct { const char* name; std::vector<std::string> options; int depth; LumaFileFormat format; LumaHost host; } maps[] = {
+        {"map.pgm", {}, 16, LumaFileFormat::Pgm, LumaHost::Mlt},
+        {"MAP8.PGM", {"--depth", "8"}, 8, LumaFileFormat::Pgm, LumaHost::Mlt},
+        {"map.png", {"--host", "mlt"}, 16, LumaFileFormat::Png, LumaHost::Mlt},
+        {"openshot.png", {"--host", "openshot"}, 8, LumaFileFormat::Png, LumaHost::OpenShot},
+    };
+    for (const auto& [name, options, depth, format, host] : maps) {
         std::vector<std::string> args = {"luma", path(name), "--size", "64x36", "--pebble", "4"};
-        if (depth == 8) args.insert(args.end(), {"--depth", "8"});
+        args.insert(args.end(), options.begin(), options.end());
         const Outcome run = runCommand(args);
         ASSERT_EQ(run.status, 0) << name << "\n" << run.err;
-        EXPECT_NE(run.out.find("wrote " + path(name) + ": a " + std::to_string(depth) + "-bit luma map of 64x36"), std::string::npos)
+        EXPECT_NE(run.out.find("wrote " + path(name) + ": a " + std::to_string(depth) + "-bit luma map" +
+                               (host == LumaHost::OpenShot ? " for OpenShot" : "") + " of 64x36"),
+                  std::string::npos)
             << run.out;
         pebblize::MemorySink made;
-        pebblize::writeLumaMap({64, 36, 4, depth, format}, made);
+        pebblize::writeLumaMap({64, 36, 4, depth, format, host}, made);
         std::ifstream file(path(name), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes, std::string(made.bytes().begin(), made.bytes().end())) << name;
@@ -285,6 +293,10 @@ TEST_F(Vfxhost, LumaWritesTheMapAndRefusesWhatNoMapCanBe) {
         {{"luma", map, "--size", "64x36", "--pebble", "0"}, "--pebble: expected a whole number from 1 to 64, got '0'", map},
         {{"luma", map, "--size", "64x36", "--pebble", "65"}, "--pebble: expected a whole number from 1 to 64, got '65'", map},
         {{"luma", map, "--size", "64x36", "--depth", "12"}, "--depth: expected 8 or 16, got '12'", map},
+        {{"luma", map, "--size", "64x36", "--host", "flowblade"}, "--host: expected mlt or openshot, got 'flowblade'", map},
+        {{"luma", map, "--size", "64x36", "--host", "openshot"}, "OpenShot's maps are 8-bit PNG files", map},
+        {{"luma", path("os.png"), "--size", "64x36", "--host", "openshot", "--depth", "16"},
+         "OpenShot's maps are 8-bit PNG files", path("os.png")},
         {{"luma", map}, "--size WIDTHxHEIGHT is needed", map},
         {{"luma", "--size", "64x36"}, "no map file given", map},
         {{"luma", path("map.bmp"), "--size", "64x36"}, path("map.bmp") + ": a map is a .pgm or a .png file", path("map.bmp")},

@@ -40,20 +40,20 @@ void writePngChunk(ByteSink& sink, const char (&type)[5], const uint8_t* data, s
     sink.write(tail, sizeof tail);
 }
 
-size_t GreyPng::filteredRowBytes(int32_t width, int32_t bitsPerSample) {
-    return 1 + static_cast<size_t>(width) * (bitsPerSample / 8);
+size_t GreyPng::filteredRowBytes(int32_t width, int32_t bitsPerSample, bool alpha) {
+    return 1 + static_cast<size_t>(width) * static_cast<size_t>(bitsPerSample / 8) * (alpha ? 2 : 1);
 }
 
-GreyPng::GreyPng(ByteSink& sink, int32_t width, int32_t height, int32_t bitsPerSample,
+GreyPng::GreyPng(ByteSink& sink, int32_t width, int32_t height, int32_t bitsPerSample, bool alpha,
                  const std::vector<uint32_t>& repeats)
-    : rowBytes_(filteredRowBytes(width, bitsPerSample) - 1), chunks_(sink), zlib_(chunks_, repeats), sink_(sink) {
+    : rowBytes_(filteredRowBytes(width, bitsPerSample, alpha) - 1), chunks_(sink), zlib_(chunks_, repeats), sink_(sink) {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     sink.write(signature, sizeof signature);
     uint8_t header[13] = {};
     putU32(header, static_cast<uint32_t>(width));
     putU32(header + 4, static_cast<uint32_t>(height));
     header[8] = static_cast<uint8_t>(bitsPerSample);
-    header[9] = 0;  // grey; compression, filtering and interlace methods 0
+    header[9] = alpha ? 4 : 0;  // grey with alpha, or grey; compression, filtering and interlace methods 0
     writePngChunk(sink, "IHDR", header, sizeof header);
 }
 

@@ -9,24 +9,26 @@
 
 namespace pebblize {
 
-// A PNG of grey samples, 8 or 16 bits each, written row by row as it is made: the
-// signature and header at once, the rows (each after filter byte 0) through a zlib
-// stream into IDAT chunks of up to 64 KiB, then the end.
+// A PNG of grey samples, 8 or 16 bits each, each with an alpha sample of the same depth
+// after it where asked for, written row by row as it is made: the signature and header
+// at once, the rows (each after filter byte 0) through a zlib stream into IDAT chunks of
+// up to 64 KiB, then the end.
 class GreyPng {
 public:
     // repeats: distances in bytes of the filtered rows at which the data may repeat
     // itself (see ZlibStream).
-    GreyPng(ByteSink& sink, int32_t width, int32_t height, int32_t bitsPerSample, const std::vector<uint32_t>& repeats);
+    GreyPng(ByteSink& sink, int32_t width, int32_t height, int32_t bitsPerSample, bool alpha,
+            const std::vector<uint32_t>& repeats);
     GreyPng(const GreyPng&) = delete;
     GreyPng& operator=(const GreyPng&) = delete;
 
-    // One row of samples, the top row first; 16-bit samples big-endian, as PNG keeps them.
+    // One row of pixels, the top row first; 16-bit samples big-endian, as PNG keeps them.
     void writeRow(const uint8_t* samples);
     // After the last row.
     void finish();
 
     // The bytes of a row as the zlib stream sees it: its filter byte and its samples.
-    static size_t filteredRowBytes(int32_t width, int32_t bitsPerSample);
+    static size_t filteredRowBytes(int32_t width, int32_t bitsPerSample, bool alpha);
 
 private:
     // Collects the compressed stream into chunks.

@@ -52,11 +52,30 @@ uint32_t nearerSample(int32_t threshold, uint32_t scale, uint32_t offset) {
 // so that converters that round differently still land on it).
 uint16_t greyForLuma(uint32_t y) { return static_cast<uint16_t>((2 * (y - 16) * 255 + 219) / (2 * 219)); }
 
+// Qt's premultiplication of a sample by an alpha, as QImage converts to a premultiplied
+// format: (x * a + (x * a >> 8) + 128) >> 8.
+uint32_t premultiplied(uint32_t sample, uint32_t alpha) {
+    const uint32_t product = sample * alpha;
+    return (product + (product >> 8) + 0x80) >> 8;
+}
+
+// OpenShot's: the smallest grey that premultiplies to the largest g below 0.5 + 12.75 t
+// (exact halves and quarters: 51 t + 2 quarters).
+uint16_t openShotGrey(int32_t threshold) {
+    const uint32_t quarters = 51u * static_cast<uint32_t>(threshold) + 2u;
+    const uint32_t g = (quarters + 3) / 4 - 1;
+    uint16_t grey = 0;
+    while (premultiplied(grey, kOpenShotMaskAlpha) < g) ++grey;
+    return grey;
+}
+
 std::array<uint16_t, 9> samplesOf(const LumaMapSpec& spec) {
     std::array<uint16_t, 9> samples{};
     for (int32_t threshold = 1; threshold <= 9; ++threshold) {
         uint32_t sample;
-        if (spec.format == LumaFileFormat::Png) {
+        if (spec.host == LumaHost::OpenShot) {
+            sample = openShotGrey(threshold);
+        } else if (spec.format == LumaFileFormat::Png) {
             const uint16_t grey = greyForLuma(nearerSample(threshold, 299, 16));
             sample = spec.bitsPerSample == 16 ? grey * 257u : grey;
         } else {
@@ -80,6 +99,9 @@ std::string lumaMapFault(const LumaMapSpec& spec) {
     if (spec.bitsPerSample != 8 && spec.bitsPerSample != 16) {
         return "depth " + std::to_string(spec.bitsPerSample) + ": a map has 8 or 16 bits a sample";
     }
+    if (spec.host == LumaHost::OpenShot && (spec.format != LumaFileFormat::Png || spec.bitsPerSample != 8)) {
+        return "OpenShot's maps are 8-bit PNG files";
+    }
     return "";
 }
 
@@ -89,23 +111,29 @@ void checkLumaMap(const LumaMapSpec& spec) {
 
 std::array<uint16_t, 9> lumaSamples(const LumaMapSpec& spec) {
     // The searches behind the 8-bit samples are done once for each kind of file.
-    static const std::array<std::array<uint16_t, 9>, 4> kinds = {
+    static const std::array<std::array<uint16_t, 9>, 5> kinds = {
         samplesOf({1, 1, 1, 8, LumaFileFormat::Pgm}), samplesOf({1, 1, 1, 16, LumaFileFormat::Pgm}),
-        samplesOf({1, 1, 1, 8, LumaFileFormat::Png}), samplesOf({1, 1, 1, 16, LumaFileFormat::Png})};
+        samplesOf({1, 1, 1, 8, LumaFileFormat::Png}), samplesOf({1, 1, 1, 16, LumaFileFormat::Png}),
+        samplesOf({1, 1, 1, 8, LumaFileFormat::Png, LumaHost::OpenShot})};
+    if (spec.host == LumaHost::OpenShot) return kinds[4];
     return kinds[(spec.format == LumaFileFormat::Png ? 2 : 0) + (spec.bitsPerSample == 16 ? 1 : 0)];
 }
 
 void writeLumaMap(const LumaMapSpec& spec, ByteSink& sink) {
     const std::array<uint16_t, 9> samples = lumaSamples(spec);
+    const bool alpha = spec.host == LumaHost::OpenShot;
     const size_t sampleBytes = static_cast<size_t>(spec.bitsPerSample / 8);
-    // The three rows of the tile, big-endian as both formats keep 16-bit samples.
+    const size_t pixelBytes = sampleBytes * (alpha ? 2 : 1);
+    // The three rows of the tile, big-endian as both formats keep 16-bit samples, each
+    // grey followed by its alpha where the map has one.
     std::vector<uint8_t> rows[3];
     for (int32_t tileRow = 0; tileRow < 3; ++tileRow) {
-        rows[tileRow].reserve(static_cast<size_t>(spec.width) * sampleBytes);
+        rows[tileRow].reserve(static_cast<size_t>(spec.width) * pixelBytes);
         for (int32_t x = 0; x < spec.width; ++x) {
             const uint16_t sample = samples[thresholdAt(int64_t{tileRow} * spec.pebble, x, spec.pebble) - 1];
             if (sampleBytes == 2) rows[tileRow].push_back(static_cast<uint8_t>(sample >> 8));
             rows[tileRow].push_back(static_cast<uint8_t>(sample));
+            if (alpha) rows[tileRow].push_back(kOpenShotMaskAlpha);
         }
     }
     auto rowOf = [&](int32_t y) { return rows[(y / spec.pebble) % 3].data(); };
@@ -119,16 +147,19 @@ void writeLumaMap(const LumaMapSpec& spec, ByteSink& sink) {
         return;
     }
     // The repeats: the tile's period along a row, the row above, the tile's period down.
-    const uint32_t row = static_cast<uint32_t>(GreyPng::filteredRowBytes(spec.width, spec.bitsPerSample));
-    const uint32_t period = static_cast<uint32_t>(3 * spec.pebble * sampleBytes);
-    GreyPng png(sink, spec.width, spec.height, spec.bitsPerSample, {period, row, 3 * static_cast<uint32_t>(spec.pebble) * row});
+    const uint32_t row = static_cast<uint32_t>(GreyPng::filteredRowBytes(spec.width, spec.bitsPerSample, alpha));
+    const uint32_t period = static_cast<uint32_t>(3 * spec.pebble * pixelBytes);
+    GreyPng png(sink, spec.width, spec.height, spec.bitsPerSample, alpha,
+                {period, row, 3 * static_cast<uint32_t>(spec.pebble) * row});
     for (int32_t y = 0; y < spec.height; ++y) png.writeRow(rowOf(y));
     png.finish();
 }
 
 std::string lumaMapFileName(const LumaMapSpec& spec) {
     return "pebblize-" + std::to_string(spec.width) + "x" + std::to_string(spec.height) + "-pebble-" +
-           std::to_string(spec.pebble) + (spec.format == LumaFileFormat::Png ? ".png" : ".pgm");
+           std::to_string(spec.pebble) + (spec.host == LumaHost::OpenShot ? "-openshot.png"
+                                          : spec.format == LumaFileFormat::Png ? ".png"
+                                                                               : ".pgm");
 }
 
 }  // namespace pebblize

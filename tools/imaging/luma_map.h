@@ -13,19 +13,25 @@ namespace pebblize {
 
 enum class LumaFileFormat { Pgm, Png };
 
+// The wipe the map is for: MLT's luma (Shotcut's and Kdenlive's wipes), or OpenShot's
+// Mask, whose maps are 8-bit PNG with an alpha of 128 (see lumaSamples).
+enum class LumaHost { Mlt, OpenShot };
+
 struct LumaMapSpec {
     int32_t width = 0, height = 0;  // the frame's, as the host's project has it
     int32_t pebble = 1;             // pixels a side of each cell, 1 to kLargestCellSize
     int32_t bitsPerSample = 16;     // 8 or 16
     LumaFileFormat format = LumaFileFormat::Pgm;
+    LumaHost host = LumaHost::Mlt;
 };
 
 // Each side at most this many pixels: an 8K frame and twice over.
 inline constexpr int32_t kLargestLumaMapSide = 16384;
 
 // What no map can have, named with its value: a side of 0, below 0 or past
-// kLargestLumaMapSide, a pebble size outside 1 to kLargestCellSize, a depth not 8 or 16;
-// "" where the map can be. checkLumaMap throws it as a ToolError.
+// kLargestLumaMapSide, a pebble size outside 1 to kLargestCellSize, a depth not 8 or 16,
+// an OpenShot map that is not an 8-bit PNG; "" where the map can be. checkLumaMap
+// throws it as a ToolError.
 std::string lumaMapFault(const LumaMapSpec& spec);
 void checkLumaMap(const LumaMapSpec& spec);
 
@@ -38,12 +44,27 @@ void checkLumaMap(const LumaMapSpec& spec);
 // 256, and a PNG's grey goes through MLT's 4:2:2 luma, (Y - 16) * 299: of the two
 // samples either side of the exact value, each is the one that keeps every frame the
 // transition's own for more lengths (up to 36 frames for the PGM, 30 for a PNG).
+//
+// OpenShot's Mask (libopenshot 0.3) takes each pixel's grey g, premultiplied by its
+// alpha A as Qt loads it, adds 255 times its brightness b (truncated), and at its
+// greatest contrast, 20, shows the clip it masks where that sum is below 128, hides it
+// above, and at exactly 128 leaves A - 128 of it. An alpha of 128 makes that last
+// case hidden as well, so that every pixel is whole at every brightness, and leaves
+// g from 0 to 128: the map's nine steps come while b falls from 0.5 to 0, threshold t
+// once b is below about 0.5 - 0.05 t (exactly so, with the brightness going from 0.5 to
+// 0 in a straight line, for transitions up to 17 frames; g's steps of 1/255 leave
+// longer ones a frame early or late at some steps). Its sample is the grey that Qt's
+// premultiplication by 128 turns into the largest g below 0.5 + 12.75 t.
 std::array<uint16_t, 9> lumaSamples(const LumaMapSpec& spec);
+
+// The alpha of every pixel of OpenShot's maps.
+inline constexpr uint8_t kOpenShotMaskAlpha = 128;
 
 // The map's file, written to sink row by row. spec passed checkLumaMap.
 void writeLumaMap(const LumaMapSpec& spec, ByteSink& sink);
 
-// The name the maps ship under: "pebblize-1920x1080-pebble-8.pgm".
+// The name the maps ship under: "pebblize-1920x1080-pebble-8.pgm", and OpenShot's
+// "pebblize-1920x1080-pebble-8-openshot.png".
 std::string lumaMapFileName(const LumaMapSpec& spec);
 
 }  // namespace pebblize

@@ -1,12 +1,14 @@
 // Writes the luma maps that ship: the common frame sizes, each at pebble sizes 1, 2, 4
 // and 8, as 16-bit PGM files, into FOLDER/HD for frames over 1000 pixels wide and
-// FOLDER/PAL for the rest, the folders MLT editors list lumas from.
+// FOLDER/PAL for the rest, the folders MLT editors list lumas from; and OpenShot's, as
+// its 8-bit PNG files, into FOLDER/openshot.
 //
 //     make_lumas FOLDER
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tools/imaging/atomic_file.h"
 #include "tools/imaging/file_path.h"
@@ -35,16 +37,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        const std::filesystem::path root = pebblize::pathFromUtf8(argv[1]);
         for (const auto& size : kSizes) {
             // Kdenlive lists a folder's lumas by the frame's width, HD above 1000 pixels.
-            const std::filesystem::path folder = pebblize::pathFromUtf8(argv[1]) / (size.width > 1000 ? "HD" : "PAL");
-            std::filesystem::create_directories(folder);
+            const std::filesystem::path mlt = root / (size.width > 1000 ? "HD" : "PAL"), openShot = root / "openshot";
             for (int32_t pebble : kPebbles) {
-                const pebblize::LumaMapSpec spec{size.width, size.height, pebble, 16, pebblize::LumaFileFormat::Pgm};
-                pebblize::AtomicFile file(pebblize::utf8Of(folder / pebblize::lumaMapFileName(spec)));
-                FileSink sink(file);
-                pebblize::writeLumaMap(spec, sink);
-                file.commit();
+                for (const auto& [folder, spec] :
+                     {std::pair{mlt, pebblize::LumaMapSpec{size.width, size.height, pebble, 16, pebblize::LumaFileFormat::Pgm}},
+                      std::pair{openShot, pebblize::LumaMapSpec{size.width, size.height, pebble, 8, pebblize::LumaFileFormat::Png,
+                                                                pebblize::LumaHost::OpenShot}}}) {
+                    std::filesystem::create_directories(folder);
+                    pebblize::AtomicFile file(pebblize::utf8Of(folder / pebblize::lumaMapFileName(spec)));
+                    FileSink sink(file);
+                    pebblize::writeLumaMap(spec, sink);
+                    file.commit();
+                }
             }
         }
     } catch (const std::exception& error) {

@@ -26,7 +26,8 @@ void runLuma(const std::vector<std::string>& words, std::ostream& out) {
     pebblize::writeLumaMap(options.map, sink);
     file.commit();
     const pebblize::LumaMapSpec& map = options.map;
-    out << "wrote " << options.file << ": a " << map.bitsPerSample << "-bit luma map of " << map.width << "x" << map.height
+    out << "wrote " << options.file << ": a " << map.bitsPerSample << "-bit luma map"
+        << (map.host == pebblize::LumaHost::OpenShot ? " for OpenShot" : "") << " of " << map.width << "x" << map.height
         << ", pebbles of " << map.pebble << " pixel" << (map.pebble == 1 ? "" : "s") << "\n";
 }
 

@@ -124,7 +124,7 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& words) {
 }
 
 LumaOptions parseLumaOptions(const std::vector<std::string>& words) {
-    const Words parsed = split(words, {"size", "pebble", "depth"}, "map file");
+    const Words parsed = split(words, {"size", "pebble", "depth", "host"}, "map file");
     LumaOptions options;
     options.file = parsed.plugin;
     if (!parsed.values.count("size")) throw ToolError("--size WIDTHxHEIGHT is needed: the frame size of your project");
@@ -143,6 +143,16 @@ LumaOptions parseLumaOptions(const std::vector<std::string>& words) {
     if (extension == ".pgm") options.map.format = pebblize::LumaFileFormat::Pgm;
     else if (extension == ".png") options.map.format = pebblize::LumaFileFormat::Png;
     else throw ToolError(options.file + ": a map is a .pgm or a .png file");
+    if (parsed.values.count("host")) {
+        const std::string& host = parsed.values.at("host");
+        if (host == "openshot") {
+            options.map.host = pebblize::LumaHost::OpenShot;
+            // OpenShot's maps have one depth; a depth asked for otherwise is refused.
+            if (!parsed.values.count("depth")) options.map.bitsPerSample = 8;
+        } else if (host != "mlt") {
+            throw ToolError("--host: expected mlt or openshot, got '" + host + "'");
+        }
+    }
     return options;
 }
 

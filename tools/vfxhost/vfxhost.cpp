@@ -14,10 +14,11 @@ const char kUsage[] =
     "                      [--frames N | --progress P] [--region L,T,W,H]\n"
     "                      [--fields none|even-first|odd-first] [--sheet FILE]\n"
     "       vfxhost bench PLUGIN [--size WxH] [--seconds S] [--offset BYTES]\n"
-    "       vfxhost luma MAP.pgm|MAP.png --size WxH [--pebble N] [--depth 8|16]\n"
+    "       vfxhost luma MAP.pgm|MAP.png --size WxH [--pebble N] [--depth 8|16] [--host mlt|openshot]\n"
     "A reference host for transition plug-ins: it loads PLUGIN from its path, shows its\n"
     "description, renders a transition into 24-bit BMP frames, or times the render call.\n"
-    "luma writes the pattern as a luma map, for the wipes of editors that load no plug-in.\n";
+    "luma writes the pattern as a luma map, for the wipes of editors that load no plug-in\n"
+    "(--host openshot: a transition picture for OpenShot, an 8-bit PNG).\n";
 
 // What a verb printed must have arrived: a full disk or a closed pipe is a failure.
 int checkedOutput(const std::string& verb, std::ostream& out, std::ostream& err, int status) {
