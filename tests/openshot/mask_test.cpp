@@ -28,7 +28,7 @@
 
 #include "render/progress.h"
 #include "render/reveal_matrix.h"
-#include "tools/imaging/luma_map.h"
+#include "tools/imaging/luma_map_file.h"
 
 namespace {
 
@@ -38,16 +38,6 @@ constexpr int kWidth = 36, kHeight = 24, kFramesPerSecond = 25;
 // The transition starts 2 seconds in: OpenShot's timeline frame 51, the effect's frame 1.
 constexpr double kOverlapStart = 2.0;
 constexpr int kFirstFrame = 51;
-
-class FileSink : public pebblize::ByteSink {
-public:
-    explicit FileSink(const fs::path& path) : file_(std::fopen(path.c_str(), "wb")) {}
-    ~FileSink() override { std::fclose(file_); }
-    void write(const uint8_t* bytes, size_t count) override { std::fwrite(bytes, 1, count, file_); }
-
-private:
-    std::FILE* file_;
-};
 
 // A's and B's pictures: every pixel's colour differs from its neighbours' and from the
 // other picture's at the same place.
@@ -99,8 +89,7 @@ protected:
         const fs::path path = work_ / ("map-" + std::to_string(cell) + "-" + std::to_string(width) + ".png");
         const pebblize::LumaMapSpec spec{width, height, cell, 8, pebblize::LumaFileFormat::Png, pebblize::LumaHost::OpenShot};
         EXPECT_EQ(pebblize::lumaMapFault(spec), "");
-        FileSink sink(path);
-        pebblize::writeLumaMap(spec, sink);
+        pebblize::saveLumaMap(spec, path.string());
         return path;
     }
 

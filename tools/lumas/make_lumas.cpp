@@ -10,20 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "tools/imaging/atomic_file.h"
 #include "tools/imaging/file_path.h"
-#include "tools/imaging/luma_map.h"
+#include "tools/imaging/luma_map_file.h"
 
 namespace {
-
-class FileSink : public pebblize::ByteSink {
-public:
-    explicit FileSink(pebblize::AtomicFile& file) : file_(file) {}
-    void write(const uint8_t* bytes, size_t count) override { file_.write(bytes, count); }
-
-private:
-    pebblize::AtomicFile& file_;
-};
 
 constexpr struct { int32_t width, height; } kSizes[] = {{1280, 720}, {1920, 1080}, {2560, 1440},
                                                        {3840, 2160}, {1080, 1920}, {720, 576}};
@@ -47,10 +37,7 @@ int main(int argc, char** argv) {
                       std::pair{openShot, pebblize::LumaMapSpec{size.width, size.height, pebble, 8, pebblize::LumaFileFormat::Png,
                                                                 pebblize::LumaHost::OpenShot}}}) {
                     std::filesystem::create_directories(folder);
-                    pebblize::AtomicFile file(pebblize::utf8Of(folder / pebblize::lumaMapFileName(spec)));
-                    FileSink sink(file);
-                    pebblize::writeLumaMap(spec, sink);
-                    file.commit();
+                    pebblize::saveLumaMap(spec, pebblize::utf8Of(folder / pebblize::lumaMapFileName(spec)));
                 }
             }
         }
