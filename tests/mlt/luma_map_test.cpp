@@ -39,11 +39,11 @@ fs::path mapFolder() {
 }
 
 // The map, written once into the test's folder.
-std::string mapFile(const LumaMapSpec& spec) {
-    const fs::path file = mapFolder() / (std::to_string(spec.bitsPerSample) + "-" + pebblize::lumaMapFileName(spec));
+std::string mapFile(const LumaMapSpec& mapSpec) {
+    const fs::path file = mapFolder() / (std::to_string(mapSpec.bitsPerSample) + "-" + pebblize::lumaMapFileName(mapSpec));
     if (!fs::exists(file)) {
         pebblize::MemorySink sink;
-        pebblize::writeLumaMap(spec, sink);
+        pebblize::writeLumaMap(mapSpec, sink);
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(sink.bytes().data()), static_cast<std::streamsize>(sink.bytes().size()));
     }
@@ -123,15 +123,15 @@ TEST(LumaMaps, EveryShippedSizeShowsEachStepOfTheTransition) {
     const struct { int width, height; } sizes[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {3840, 2160}, {1080, 1920}, {720, 576}};
     for (const auto& size : sizes) {
         for (int32_t pebble : {1, 2, 4, 8}) {
-            const LumaMapSpec spec{size.width, size.height, pebble, 16, LumaFileFormat::Pgm};
-            Scene scene(size.width, size.height, true, "luma", wipeProperties(Wipe::Luma, mapFile(spec)),
+            const LumaMapSpec mapSpec{size.width, size.height, pebble, 16, LumaFileFormat::Pgm};
+            Scene scene(size.width, size.height, true, "luma", wipeProperties(Wipe::Luma, mapFile(mapSpec)),
                         {.va = kOpaque.va, .vb = kOpaque.vb, .frames = 10});
             const Image a = scene.source(0, mlt_image_yuv422), b = scene.source(1, mlt_image_yuv422);
             for (int position = 0; position < 10; ++position) {
                 const Shown shown = shownBy(scene.render(position, mlt_image_yuv422, kProgressive), a, b, pebble);
                 EXPECT_TRUE(showsTransitionsStep(shown, transitionLevels(position, 10)))
-                    << pebblize::lumaMapFileName(spec) << ", frame " << position << " of 10 shows " << levelsText(shown);
-                EXPECT_EQ(shown.wholePixels, pebble % 2 == 0 || position == 0) << pebblize::lumaMapFileName(spec) << ", frame " << position;
+                    << pebblize::lumaMapFileName(mapSpec) << ", frame " << position << " of 10 shows " << levelsText(shown);
+                EXPECT_EQ(shown.wholePixels, pebble % 2 == 0 || position == 0) << pebblize::lumaMapFileName(mapSpec) << ", frame " << position;
             }
         }
     }
@@ -145,7 +145,7 @@ TEST(LumaMaps, EveryFrameOfEveryLengthShowsOneStepInOrder) {
     std::vector<int> lengths;
     for (int frames = 2; frames <= 60; ++frames) lengths.push_back(frames);
     for (int frames : {75, 99, 100, 150, 199, 250, 301, 400}) lengths.push_back(frames);
-    const struct { LumaMapSpec spec; int exactUpTo; const char* name; } maps[] = {
+    const struct { LumaMapSpec mapSpec; int exactUpTo; const char* name; } maps[] = {
         {{24, 12, 2, 16, LumaFileFormat::Pgm}, 400, "16-bit PGM"},
         {{24, 12, 2, 8, LumaFileFormat::Pgm}, 36, "8-bit PGM"},
         {{24, 12, 2, 8, LumaFileFormat::Png}, 30, "8-bit PNG"},
@@ -154,12 +154,12 @@ TEST(LumaMaps, EveryFrameOfEveryLengthShowsOneStepInOrder) {
     for (const auto& map : maps) {
         int own = 0, frames = 0;
         for (int length : lengths) {
-            Scene scene(map.spec.width, map.spec.height, true, "luma", wipeProperties(Wipe::Luma, mapFile(map.spec)),
+            Scene scene(map.mapSpec.width, map.mapSpec.height, true, "luma", wipeProperties(Wipe::Luma, mapFile(map.mapSpec)),
                         {.va = kOpaque.va, .vb = kOpaque.vb, .frames = length});
             const Image a = scene.source(0, mlt_image_yuv422), b = scene.source(1, mlt_image_yuv422);
             int32_t last = 0;
             for (int position = 0; position < length; ++position) {
-                const Shown shown = shownBy(scene.render(position, mlt_image_yuv422, kProgressive), a, b, map.spec.pebble);
+                const Shown shown = shownBy(scene.render(position, mlt_image_yuv422, kProgressive), a, b, map.mapSpec.pebble);
                 const std::string where =
                     std::string(map.name) + ", frame " + std::to_string(position) + " of " + std::to_string(length);
                 ASSERT_TRUE(shown.fault.empty() && shown.even >= last && shown.odd == shown.even)
@@ -181,12 +181,12 @@ TEST(LumaMaps, EveryFrameOfEveryLengthShowsOneStepInOrder) {
 // down (its rows are counted in both fields' steps), so that a map cannot show the
 // pattern there: the wipe is for progressive frames, as Shotcut sets it.
 TEST(LumaMaps, InterlacedTheLumaReadsTheSecondFieldOneMapRowDown) {
-    const LumaMapSpec spec{24, 12, 2, 16, LumaFileFormat::Pgm};
-    Properties properties = wipeProperties(Wipe::Luma, mapFile(spec));
-    Scene scene(spec.width, spec.height, false, "luma", properties, {.va = kOpaque.va, .vb = kOpaque.vb, .frames = 10});
+    const LumaMapSpec mapSpec{24, 12, 2, 16, LumaFileFormat::Pgm};
+    Properties properties = wipeProperties(Wipe::Luma, mapFile(mapSpec));
+    Scene scene(mapSpec.width, mapSpec.height, false, "luma", properties, {.va = kOpaque.va, .vb = kOpaque.vb, .frames = 10});
     const Image a = scene.source(0, mlt_image_yuv422), b = scene.source(1, mlt_image_yuv422);
     const Shown shown = shownBy(scene.render(5, mlt_image_yuv422, {{"consumer.progressive", "0"}, {"consumer.top_field_first", "1"}}),
-                                a, b, spec.pebble);
+                                a, b, mapSpec.pebble);
     EXPECT_GE(shown.even, 0) << levelsText(shown);
     EXPECT_LT(shown.odd, 0) << levelsText(shown);
 }
@@ -194,15 +194,15 @@ TEST(LumaMaps, InterlacedTheLumaReadsTheSecondFieldOneMapRowDown) {
 // Kdenlive's Wipe times its steps by its opacity, from 0 at the first frame to 100 % at
 // the last: each frame shows one whole step, in order, though not the transition's own.
 TEST(LumaMaps, TheCompositesWipeShowsOneStepAFrameInOrder) {
-    const LumaMapSpec spec{24, 12, 2, 16, LumaFileFormat::Pgm};
+    const LumaMapSpec mapSpec{24, 12, 2, 16, LumaFileFormat::Pgm};
     int own = 0, frames = 0;
     for (int length = 2; length <= 80; ++length) {
-        Scene scene(spec.width, spec.height, true, "composite", wipeProperties(Wipe::Composite, mapFile(spec)),
+        Scene scene(mapSpec.width, mapSpec.height, true, "composite", wipeProperties(Wipe::Composite, mapFile(mapSpec)),
                     {.va = kOpaque.va, .vb = kOpaque.vb, .frames = length});
         const Image a = scene.source(0, mlt_image_yuv422), b = scene.source(1, mlt_image_yuv422);
         int32_t last = 0;
         for (int position = 0; position < length; ++position) {
-            const Shown shown = shownBy(scene.render(position, mlt_image_yuv422, kProgressive), a, b, spec.pebble);
+            const Shown shown = shownBy(scene.render(position, mlt_image_yuv422, kProgressive), a, b, mapSpec.pebble);
             const std::string where = "frame " + std::to_string(position) + " of " + std::to_string(length);
             ASSERT_TRUE(shown.fault.empty() && shown.even >= last && shown.odd == shown.even)
                 << where << " shows no step, or one before the last: " << levelsText(shown);

@@ -87,9 +87,9 @@ protected:
     // The map for this frame size (or another), as the writer makes it for OpenShot.
     fs::path map(int cell, int width = kWidth, int height = kHeight) {
         const fs::path path = work_ / ("map-" + std::to_string(cell) + "-" + std::to_string(width) + ".png");
-        const pebblize::LumaMapSpec spec{width, height, cell, 8, pebblize::LumaFileFormat::Png, pebblize::LumaHost::OpenShot};
-        EXPECT_EQ(pebblize::lumaMapFault(spec), "");
-        pebblize::saveLumaMap(spec, path.string());
+        const pebblize::LumaMapSpec mapSpec{width, height, cell, 8, pebblize::LumaFileFormat::Png, pebblize::LumaHost::OpenShot};
+        EXPECT_EQ(pebblize::lumaMapFault(mapSpec), "");
+        pebblize::saveLumaMap(mapSpec, path.string());
         return path;
     }
 

@@ -69,17 +69,17 @@ uint16_t openShotGrey(int32_t threshold) {
     return grey;
 }
 
-std::array<uint16_t, 9> samplesOf(const LumaMapSpec& spec) {
+std::array<uint16_t, 9> samplesOf(const LumaMapSpec& mapSpec) {
     std::array<uint16_t, 9> samples{};
     for (int32_t threshold = 1; threshold <= 9; ++threshold) {
         uint32_t sample;
-        if (spec.host == LumaHost::OpenShot) {
+        if (mapSpec.host == LumaHost::OpenShot) {
             sample = openShotGrey(threshold);
-        } else if (spec.format == LumaFileFormat::Png) {
+        } else if (mapSpec.format == LumaFileFormat::Png) {
             const uint16_t grey = greyForLuma(nearerSample(threshold, 299, 16));
-            sample = spec.bitsPerSample == 16 ? grey * 257u : grey;
+            sample = mapSpec.bitsPerSample == 16 ? grey * 257u : grey;
         } else {
-            sample = spec.bitsPerSample == 16 ? exactMltValue(threshold) : nearerSample(threshold, 256, 0);
+            sample = mapSpec.bitsPerSample == 16 ? exactMltValue(threshold) : nearerSample(threshold, 256, 0);
         }
         samples[threshold - 1] = static_cast<uint16_t>(sample);
     }
@@ -88,77 +88,77 @@ std::array<uint16_t, 9> samplesOf(const LumaMapSpec& spec) {
 
 }  // namespace
 
-std::string lumaMapFault(const LumaMapSpec& spec) {
-    const std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
-    if (spec.width < 1 || spec.height < 1 || spec.width > kLargestLumaMapSide || spec.height > kLargestLumaMapSide) {
+std::string lumaMapFault(const LumaMapSpec& mapSpec) {
+    const std::string size = std::to_string(mapSpec.width) + "x" + std::to_string(mapSpec.height);
+    if (mapSpec.width < 1 || mapSpec.height < 1 || mapSpec.width > kLargestLumaMapSide || mapSpec.height > kLargestLumaMapSide) {
         return "size " + size + ": each side is 1 to " + std::to_string(kLargestLumaMapSide) + " pixels";
     }
-    if (spec.pebble < 1 || spec.pebble > kLargestCellSize) {
-        return "pebble size " + std::to_string(spec.pebble) + ": it is 1 to " + std::to_string(kLargestCellSize) + " pixels";
+    if (mapSpec.pebble < 1 || mapSpec.pebble > kLargestCellSize) {
+        return "pebble size " + std::to_string(mapSpec.pebble) + ": it is 1 to " + std::to_string(kLargestCellSize) + " pixels";
     }
-    if (spec.bitsPerSample != 8 && spec.bitsPerSample != 16) {
-        return "depth " + std::to_string(spec.bitsPerSample) + ": a map has 8 or 16 bits a sample";
+    if (mapSpec.bitsPerSample != 8 && mapSpec.bitsPerSample != 16) {
+        return "depth " + std::to_string(mapSpec.bitsPerSample) + ": a map has 8 or 16 bits a sample";
     }
-    if (spec.host == LumaHost::OpenShot && (spec.format != LumaFileFormat::Png || spec.bitsPerSample != 8)) {
+    if (mapSpec.host == LumaHost::OpenShot && (mapSpec.format != LumaFileFormat::Png || mapSpec.bitsPerSample != 8)) {
         return "OpenShot's maps are 8-bit PNG files";
     }
     return "";
 }
 
-void checkLumaMap(const LumaMapSpec& spec) {
-    if (const std::string fault = lumaMapFault(spec); !fault.empty()) throw ToolError(fault);
+void checkLumaMap(const LumaMapSpec& mapSpec) {
+    if (const std::string fault = lumaMapFault(mapSpec); !fault.empty()) throw ToolError(fault);
 }
 
-std::array<uint16_t, 9> lumaSamples(const LumaMapSpec& spec) {
+std::array<uint16_t, 9> lumaSamples(const LumaMapSpec& mapSpec) {
     // The searches behind the 8-bit samples are done once for each kind of file.
     static const std::array<std::array<uint16_t, 9>, 5> kinds = {
         samplesOf({1, 1, 1, 8, LumaFileFormat::Pgm}), samplesOf({1, 1, 1, 16, LumaFileFormat::Pgm}),
         samplesOf({1, 1, 1, 8, LumaFileFormat::Png}), samplesOf({1, 1, 1, 16, LumaFileFormat::Png}),
         samplesOf({1, 1, 1, 8, LumaFileFormat::Png, LumaHost::OpenShot})};
-    if (spec.host == LumaHost::OpenShot) return kinds[4];
-    return kinds[(spec.format == LumaFileFormat::Png ? 2 : 0) + (spec.bitsPerSample == 16 ? 1 : 0)];
+    if (mapSpec.host == LumaHost::OpenShot) return kinds[4];
+    return kinds[(mapSpec.format == LumaFileFormat::Png ? 2 : 0) + (mapSpec.bitsPerSample == 16 ? 1 : 0)];
 }
 
-void writeLumaMap(const LumaMapSpec& spec, ByteSink& sink) {
-    const std::array<uint16_t, 9> samples = lumaSamples(spec);
-    const bool alpha = spec.host == LumaHost::OpenShot;
-    const size_t sampleBytes = static_cast<size_t>(spec.bitsPerSample / 8);
+void writeLumaMap(const LumaMapSpec& mapSpec, ByteSink& sink) {
+    const std::array<uint16_t, 9> samples = lumaSamples(mapSpec);
+    const bool alpha = mapSpec.host == LumaHost::OpenShot;
+    const size_t sampleBytes = static_cast<size_t>(mapSpec.bitsPerSample / 8);
     const size_t pixelBytes = sampleBytes * (alpha ? 2 : 1);
     // The three rows of the tile, big-endian as both formats keep 16-bit samples, each
     // grey followed by its alpha where the map has one.
     std::vector<uint8_t> rows[3];
     for (int32_t tileRow = 0; tileRow < 3; ++tileRow) {
-        rows[tileRow].reserve(static_cast<size_t>(spec.width) * pixelBytes);
-        for (int32_t x = 0; x < spec.width; ++x) {
-            const uint16_t sample = samples[thresholdAt(int64_t{tileRow} * spec.pebble, x, spec.pebble) - 1];
+        rows[tileRow].reserve(static_cast<size_t>(mapSpec.width) * pixelBytes);
+        for (int32_t x = 0; x < mapSpec.width; ++x) {
+            const uint16_t sample = samples[thresholdAt(int64_t{tileRow} * mapSpec.pebble, x, mapSpec.pebble) - 1];
             if (sampleBytes == 2) rows[tileRow].push_back(static_cast<uint8_t>(sample >> 8));
             rows[tileRow].push_back(static_cast<uint8_t>(sample));
             if (alpha) rows[tileRow].push_back(kOpenShotMaskAlpha);
         }
     }
-    auto rowOf = [&](int32_t y) { return rows[(y / spec.pebble) % 3].data(); };
+    auto rowOf = [&](int32_t y) { return rows[(y / mapSpec.pebble) % 3].data(); };
 
-    if (spec.format == LumaFileFormat::Pgm) {
+    if (mapSpec.format == LumaFileFormat::Pgm) {
         char header[64];
-        const int length = std::snprintf(header, sizeof header, "P5\n%d %d\n%d\n", spec.width, spec.height,
-                                         spec.bitsPerSample == 16 ? 65535 : 255);
+        const int length = std::snprintf(header, sizeof header, "P5\n%d %d\n%d\n", mapSpec.width, mapSpec.height,
+                                         mapSpec.bitsPerSample == 16 ? 65535 : 255);
         sink.write(reinterpret_cast<const uint8_t*>(header), static_cast<size_t>(length));
-        for (int32_t y = 0; y < spec.height; ++y) sink.write(rowOf(y), rows[0].size());
+        for (int32_t y = 0; y < mapSpec.height; ++y) sink.write(rowOf(y), rows[0].size());
         return;
     }
     // The repeats: the tile's period along a row, the row above, the tile's period down.
-    const uint32_t row = static_cast<uint32_t>(GreyPng::filteredRowBytes(spec.width, spec.bitsPerSample, alpha));
-    const uint32_t period = static_cast<uint32_t>(3 * spec.pebble * pixelBytes);
-    GreyPng png(sink, spec.width, spec.height, spec.bitsPerSample, alpha,
-                {period, row, 3 * static_cast<uint32_t>(spec.pebble) * row});
-    for (int32_t y = 0; y < spec.height; ++y) png.writeRow(rowOf(y));
+    const uint32_t row = static_cast<uint32_t>(GreyPng::filteredRowBytes(mapSpec.width, mapSpec.bitsPerSample, alpha));
+    const uint32_t period = static_cast<uint32_t>(3 * mapSpec.pebble * pixelBytes);
+    GreyPng png(sink, mapSpec.width, mapSpec.height, mapSpec.bitsPerSample, alpha,
+                {period, row, 3 * static_cast<uint32_t>(mapSpec.pebble) * row});
+    for (int32_t y = 0; y < mapSpec.height; ++y) png.writeRow(rowOf(y));
     png.finish();
 }
 
-std::string lumaMapFileName(const LumaMapSpec& spec) {
-    return "pebblize-" + std::to_string(spec.width) + "x" + std::to_string(spec.height) + "-pebble-" +
-           std::to_string(spec.pebble) + (spec.host == LumaHost::OpenShot ? "-openshot.png"
-                                          : spec.format == LumaFileFormat::Png ? ".png"
+std::string lumaMapFileName(const LumaMapSpec& mapSpec) {
+    return "pebblize-" + std::to_string(mapSpec.width) + "x" + std::to_string(mapSpec.height) + "-pebble-" +
+           std::to_string(mapSpec.pebble) + (mapSpec.host == LumaHost::OpenShot ? "-openshot.png"
+                                          : mapSpec.format == LumaFileFormat::Png ? ".png"
                                                                                : ".pgm");
 }
 

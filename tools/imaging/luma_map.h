@@ -32,8 +32,8 @@ inline constexpr int32_t kLargestLumaMapSide = 16384;
 // kLargestLumaMapSide, a pebble size outside 1 to kLargestCellSize, a depth not 8 or 16,
 // an OpenShot map that is not an 8-bit PNG; "" where the map can be. checkLumaMap
 // throws it as a ToolError.
-std::string lumaMapFault(const LumaMapSpec& spec);
-void checkLumaMap(const LumaMapSpec& spec);
+std::string lumaMapFault(const LumaMapSpec& mapSpec);
+void checkLumaMap(const LumaMapSpec& mapSpec);
 
 // The file's sample for each threshold, [threshold - 1], for MLT's luma wipe at softness
 // 0 (and its composite's): it shows B at position p, a float, where the truncated
@@ -55,16 +55,16 @@ void checkLumaMap(const LumaMapSpec& spec);
 // 0 in a straight line, for transitions up to 17 frames; g's steps of 1/255 leave
 // longer ones a frame early or late at some steps). Its sample is the grey that Qt's
 // premultiplication by 128 turns into the largest g below 0.5 + 12.75 t.
-std::array<uint16_t, 9> lumaSamples(const LumaMapSpec& spec);
+std::array<uint16_t, 9> lumaSamples(const LumaMapSpec& mapSpec);
 
 // The alpha of every pixel of OpenShot's maps.
 inline constexpr uint8_t kOpenShotMaskAlpha = 128;
 
-// The map's file, written to sink row by row. spec passed checkLumaMap.
-void writeLumaMap(const LumaMapSpec& spec, ByteSink& sink);
+// The map's file, written to sink row by row. mapSpec passed checkLumaMap.
+void writeLumaMap(const LumaMapSpec& mapSpec, ByteSink& sink);
 
 // The name the maps ship under: "pebblize-1920x1080-pebble-8.pgm", and OpenShot's
 // "pebblize-1920x1080-pebble-8-openshot.png".
-std::string lumaMapFileName(const LumaMapSpec& spec);
+std::string lumaMapFileName(const LumaMapSpec& mapSpec);
 
 }  // namespace pebblize

@@ -16,10 +16,10 @@ private:
 
 }  // namespace
 
-void saveLumaMap(const LumaMapSpec& spec, const std::string& path) {
+void saveLumaMap(const LumaMapSpec& mapSpec, const std::string& path) {
     AtomicFile file(path);
     AtomicFileSink sink(file);
-    writeLumaMap(spec, sink);
+    writeLumaMap(mapSpec, sink);
     file.commit();
 }
 

@@ -7,7 +7,7 @@
 namespace pebblize {
 
 // The map written to path (UTF-8), put in place only once whole: a failure throws
-// ToolError naming the file and leaves nothing under its name. spec passed checkLumaMap.
-void saveLumaMap(const LumaMapSpec& spec, const std::string& path);
+// ToolError naming the file and leaves nothing under its name. mapSpec passed checkLumaMap.
+void saveLumaMap(const LumaMapSpec& mapSpec, const std::string& path);
 
 }  // namespace pebblize

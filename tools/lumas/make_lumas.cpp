@@ -32,12 +32,12 @@ int main(int argc, char** argv) {
             // Kdenlive lists a folder's lumas by the frame's width, HD above 1000 pixels.
             const std::filesystem::path mlt = root / (size.width > 1000 ? "HD" : "PAL"), openShot = root / "openshot";
             for (int32_t pebble : kPebbles) {
-                for (const auto& [folder, spec] :
+                for (const auto& [folder, mapSpec] :
                      {std::pair{mlt, pebblize::LumaMapSpec{size.width, size.height, pebble, 16, pebblize::LumaFileFormat::Pgm}},
                       std::pair{openShot, pebblize::LumaMapSpec{size.width, size.height, pebble, 8, pebblize::LumaFileFormat::Png,
                                                                 pebblize::LumaHost::OpenShot}}}) {
                     std::filesystem::create_directories(folder);
-                    pebblize::saveLumaMap(spec, pebblize::utf8Of(folder / pebblize::lumaMapFileName(spec)));
+                    pebblize::saveLumaMap(mapSpec, pebblize::utf8Of(folder / pebblize::lumaMapFileName(mapSpec)));
                 }
             }
         }
