@@ -55,15 +55,28 @@ std::string rendererArg() {
 }
 
 // The latest output frame, BGRA, as OBS hands it to a raw video callback.
+//
+// A frame handed on is not the newest render: it has waited in OBS's staging textures
+// and its video thread's queue, and while the graphics thread lags, the last frame is
+// handed on again under the times of the renders it missed. So a frame is counted as
+// shown after a change only by its time: OBS stamps each frame with its render's video
+// time, and every render begins with the tick that calls the tick callbacks, so a frame
+// whose time is at least that of a tick that began after the change was rendered after
+// it. Counting callbacks alone took stale frames on a busy machine.
 class FrameGrab {
 public:
     static void onFrame(void* param, video_data* frame) { static_cast<FrameGrab*>(param)->take(frame); }
+    static void onTick(void* param, float) { static_cast<FrameGrab*>(param)->tick(); }
 
-    // A frame rendered at least `after` frames after now.
+    // A frame, the `after`th rendered after now; empty where none came within 20 s.
     std::vector<uint8_t> next(int after) {
         std::unique_lock<std::mutex> lock(mutex_);
-        const long target = frames_ + after;
-        if (!arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return frames_ >= target; })) return {};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const long ticksBefore = ticks_;
+        if (!arrived_.wait_until(lock, deadline, [&] { return ticks_ > ticksBefore; })) return {};
+        renderedFrom_ = tickTime_;
+        framesRenderedSince_ = 0;
+        if (!arrived_.wait_until(lock, deadline, [&] { return framesRenderedSince_ >= after; })) return {};
         return pixels_;
     }
     void resize(uint32_t width, uint32_t height) {
@@ -79,7 +92,14 @@ private:
         for (uint32_t y = 0; y < height_; ++y) {
             std::memcpy(&pixels_[size_t(y) * width_ * 4], frame->data[0] + size_t(y) * frame->linesize[0], size_t(width_) * 4);
         }
-        ++frames_;
+        if (frame->timestamp >= renderedFrom_) ++framesRenderedSince_;
+        arrived_.notify_all();
+    }
+    void tick() {
+        const uint64_t time = obs_get_video_frame_time();
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++ticks_;
+        tickTime_ = time;
         arrived_.notify_all();
     }
 
@@ -87,7 +107,10 @@ private:
     std::condition_variable arrived_;
     std::vector<uint8_t> pixels_;
     uint32_t width_ = 0, height_ = 0;
-    long frames_ = 0;
+    long ticks_ = 0;
+    uint64_t tickTime_ = 0;
+    uint64_t renderedFrom_ = std::numeric_limits<uint64_t>::max();
+    int framesRenderedSince_ = 0;
 };
 
 FrameGrab grab;
@@ -98,6 +121,7 @@ class HeadlessObs : public testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(obs_startup("en-US", nullptr, nullptr));
+        obs_add_tick_callback(FrameGrab::onTick, &grab);
         resetVideo(48, 32);
         const obs_audio_info audio{48000, SPEAKERS_STEREO};
         ASSERT_TRUE(obs_reset_audio(&audio));
@@ -111,6 +135,7 @@ public:
     }
     void TearDown() override {
         obs_remove_raw_video_callback(FrameGrab::onFrame, &grab);
+        obs_remove_tick_callback(FrameGrab::onTick, &grab);
         obs_shutdown();
     }
 
