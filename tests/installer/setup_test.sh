@@ -43,6 +43,15 @@ fail() {
   echo "FAIL: $case_name: $*"
   failures=$((failures + 1))
 }
+# A failure of a program run with `win`, with the end of what it wrote to the log from
+# line FROM on, so that a run whose build folder is gone (CI's) still shows why.
+fail_showing_output() {
+  local from=$1
+  shift
+  fail "$*"
+  echo "  its output, from line $((from + 1)) of $log, at most its last 40 lines:"
+  tail -n +"$((from + 1))" "$log" | tr -d '\r' | tail -n 40 | sed 's/^/    /'
+}
 
 # A Windows program, its output kept in the log (Wine's helpers hold pipes open), under
 # the watchdog: 180 s, where the slowest, the OBS plug-in's render cases, takes about 20
@@ -271,18 +280,21 @@ obs_plugin_folders_named_as_their_dlls() {
 # (as the file system and as Windows name it; OBS's setup's folder unless given): it
 # registers and shows every pixel right at every time.
 obs_renders() {
-  local dll=$1 data=$2 folder=${3:-$obs_dir} windows_folder=${4:-'C:\Program Files\obs-studio'}
+  local dll=$1 data=$2 folder=${3:-$obs_dir} windows_folder=${4:-'C:\Program Files\obs-studio'} from
+  from=$(wc -l <"$log")
   (cd "$folder/bin/64bit" && win "$obs_tests" \
     --gtest_filter=ObsTransition.RegistersWithItsDisplayName:ObsTransition.EveryPixelIsAsOrBsAsTheTileSaysAtEveryTime \
     "$dll" "$data" "$windows_folder\obs-plugins\64bit" "$windows_folder\data\obs-plugins") ||
-    fail "the OBS plug-in does not render from $dll"
+    fail_showing_output "$from" "the OBS plug-in does not render from $dll"
 }
 # The installed OpenFX bundle in the strict host: it loads, and every depth, size,
 # window, row step, scale and field shows the pattern.
 ofx_renders() {
+  local from
+  from=$(wc -l <"$log")
   win "$ofx_tests" --gtest_filter=OfxBundle.LoadsAndDescribesOneTransition:OfxBundle.EveryDepth* \
     'C:\Program Files\Common Files\OFX\Plugins\Pebblize.ofx.bundle' standard ||
-    fail "the OpenFX bundle does not render from Common Files\\OFX\\Plugins"
+    fail_showing_output "$from" "the OpenFX bundle does not render from Common Files\\OFX\\Plugins"
 }
 melt_lists() {
   : >"$work/query.txt"
