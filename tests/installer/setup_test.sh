@@ -78,15 +78,17 @@ flush_registry() {
 
 # The prefix as it stands: every file with its size and time, every folder, and, with
 # "registry" after the name, the registry's keys and values, the machine's and the
-# user's (their times left out). Two values change by themselves: Wine's
-# DriverDateData, and the files Windows is to delete at the next start, where an
-# uninstaller that ran from Temp puts its copy there.
+# user's (their times left out). Some change by themselves: Wine's DriverDateData; the
+# fonts keys, which Wine itself writes as its programs load the fonts
+# (an empty 32-bit view of them once appeared during an uninstall on a busy machine),
+# where the setup puts no font; and the files Windows is to delete at the next start,
+# where an uninstaller that ran from Temp puts its copy there.
 snapshot() {
   (cd "$drive_c" && find . \( -path './windows/temp' -o -path './users/*/Temp' -o -path './users/*/AppData/Local/Temp' \) \
     -prune -o \( -type d -printf 'd %p\n' \) -o -printf '%y %s %T@ %p\n' | sort) >"$work/$1.files"
   [[ ${2:-} == registry ]] || return 0
   flush_registry
-  cat "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | sed -E -e '/^#time=/d' -e 's/^(\[.*\]) [0-9]+$/\1/' \
+  cat "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" | sed -E -e '/^\[[^]]*\\\\CurrentVersion\\\\Fonts\]/,/^$/d' -e '/^#time=/d' -e 's/^(\[.*\]) [0-9]+$/\1/' \
     -e '/^"DriverDateData"=/d' -e '/^"PendingFileRenameOperations"=.*\\\\Temp\\\\~nsu[0-9A-Za-z]+\.tmp/d' >"$work/$1.reg"
 }
 
