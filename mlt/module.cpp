@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "files/file_path.h"
 #include "platform.h"
-#include "tools/imaging/file_path.h"
 #include "transition_service.h"
 
 namespace {

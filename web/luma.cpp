@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tools/imaging/luma_map.h"
+#include "lumas/luma_map.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 // guide's; every frame of what each writes decoded to RGB and checked pixel by pixel,
 // frame k of the transition at the level of k / n.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "render/progress.h"
 #include "tests/support/child_process.h"
 #include "tests/support/guide_commands.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -51,14 +51,10 @@ double valueOf(const std::vector<std::string>& words, const std::string& key) {
 class XfadeCommands : public testing::Test {
 protected:
     void SetUp() override {
-        work_ = fs::temp_directory_path() / ("pebblize-xfade-" + std::to_string(getpid()));
-        fs::remove_all(work_);
-        fs::create_directories(work_);
         ASSERT_EQ(makeColourClip(ffmpegArg(), work_ / "A.mp4", "0x2080c0", kWidth, kHeight, kClipSeconds), "");
         ASSERT_EQ(makeColourClip(ffmpegArg(), work_ / "B.mp4", "0xd04010", kWidth, kHeight, kClipSeconds), "");
         fs::copy_file(kernelFile(), work_ / kernelFile().filename());
     }
-    void TearDown() override { fs::remove_all(work_); }
 
     // Runs the command in the clips' folder and checks every frame of out.mkv: A before
     // the offset, frame k of the transition's n at the level of k / n, B after.
@@ -82,7 +78,7 @@ protected:
                                          std::to_string(cell) + ": " + result;
     }
 
-    fs::path work_;
+    const ScratchFolder work_{"xfade"};
 };
 
 TEST_F(XfadeCommands, EveryFrameOfEveryCommandIsWhole) {

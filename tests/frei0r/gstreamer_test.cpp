@@ -2,7 +2,6 @@
 // frei0r-mixer-pebblize. gst-launch-1.0 mixes two test sources at a fixed progress
 // into raw frames, which are checked against the same sources rendered alone.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "render/progress.h"
 #include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -31,8 +31,7 @@ std::vector<uint8_t> bytesOf(const fs::path& path) {
 }  // namespace
 
 TEST(GStreamer, MixesTwoSourcesThroughThePattern) {
-    const fs::path work = fs::temp_directory_path() / ("pebblize-gstreamer-" + std::to_string(getpid()));
-    fs::create_directories(work);
+    const ScratchFolder work("gstreamer");
     // A registry of this test's own, so that the wrapper looks for plug-ins afresh.
     setenv("GST_REGISTRY", (work / "registry.bin").c_str(), 1);
     setenv("FREI0R_PATH", fs::absolute(testPath(0)).parent_path().c_str(), 1);
@@ -81,5 +80,4 @@ TEST(GStreamer, MixesTwoSourcesThroughThePattern) {
             EXPECT_TRUE(mixed == expected) << format << ", progress " << progress;
         }
     }
-    fs::remove_all(work);
 }

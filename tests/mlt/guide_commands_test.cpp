@@ -6,7 +6,6 @@
 // file it writes is checked pixel by pixel against the rule, so that a guide cannot
 // drift from what the program does.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
 #include "tests/support/guide_commands.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -86,8 +86,6 @@ std::vector<const SavedProject*> releaseProjects() {
 class GuideCommands : public testing::Test {
 protected:
     void SetUp() override {
-        work_ = fs::temp_directory_path() / ("pebblize-guides-" + std::to_string(getpid()));
-        fs::remove_all(work_);
         fs::create_directories(work_ / "clips");
         linkModuleRepository(work_ / "modules", systemModulesArg(), moduleArg());
         setenv("MLT_REPOSITORY", (work_ / "modules").c_str(), 1);
@@ -96,7 +94,6 @@ protected:
     }
     void TearDown() override {
         unsetenv("MLT_REPOSITORY");
-        fs::remove_all(work_);
     }
 
     // Runs a guide's commands in order in a folder of their own, holding A.mp4, B.mp4
@@ -176,7 +173,7 @@ protected:
         return results;
     }
 
-    fs::path work_;
+    const ScratchFolder work_{"guides"};
 };
 
 TEST_F(GuideCommands, EveryFrameOfWhatTheGuidesCommandsWriteIsWhole) {

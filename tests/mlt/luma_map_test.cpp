@@ -6,7 +6,6 @@
 // show one clip: always at even pebble sizes, not at cells of one pixel.
 #include <framework/mlt.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "lumas/luma_map.h"
 #include "mlt_scene.h"
 #include "render/progress.h"
 #include "render/reveal_matrix.h"
-#include "tools/imaging/luma_map.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -29,12 +29,8 @@ const SceneClips kOpaque = {.va = "0x2080c0ff", .vb = "0xd04010ff"};
 // What a consumer of a progressive profile sets on every frame.
 const Properties kProgressive = {{"consumer.progressive", "1"}};
 
-fs::path mapFolder() {
-    static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / ("pebblize-luma-maps-" + std::to_string(getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
+const ScratchFolder& mapFolder() {
+    static const ScratchFolder folder("luma-maps");
     return folder;
 }
 

@@ -2,7 +2,6 @@
 // it from the description beside the module's file, and says so where there is none.
 // (Its renders are tested in MLT itself, from melt's own arguments.)
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "module_repository.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -24,8 +24,7 @@ const Watchdog kQueryWatchdog{60s};
 }  // namespace
 
 TEST(MeltQuery, FindsTheDescriptionBesideTheLinkedModulesFile) {
-    const fs::path out = fs::temp_directory_path() / ("pebblize-melt-query-" + std::to_string(getpid()));
-    fs::remove_all(out);
+    const ScratchFolder out("melt-query");
     // The repository holds a link to the module and no description.
     linkModuleRepository(out / "modules", testPath(2), testPath(0));
     setenv("MLT_REPOSITORY", (out / "modules").c_str(), 1);
@@ -43,5 +42,4 @@ TEST(MeltQuery, FindsTheDescriptionBesideTheLinkedModulesFile) {
     unsetenv("MLT_DATA");
     EXPECT_EQ(status, 0) << contentsOf(log);
     EXPECT_NE(contentsOf(log).find("pebblize: no description of the transition"), std::string::npos) << contentsOf(log);
-    fs::remove_all(out);
 }

@@ -1,7 +1,6 @@
 // Natively: a repository of links to the system's modules and the built one, and a
 // folder of links to the system's frei0r plug-ins and the built one as FREI0R_PATH.
 #include <framework/mlt.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,14 +8,20 @@
 
 #include "module_repository.h"
 #include "started_mlt.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path repository() { return fs::temp_directory_path() / ("pebblize-mlt-repository-" + std::to_string(getpid())); }
-fs::path frei0rPlugins() { return fs::temp_directory_path() / ("pebblize-frei0r-plugins-" + std::to_string(getpid())); }
+// Removed as the program ends.
+const ScratchFolder& repository() {
+    static const ScratchFolder folder("mlt-repository");
+    return folder;
+}
+const ScratchFolder& frei0rPlugins() {
+    static const ScratchFolder folder("frei0r-plugins");
+    return folder;
+}
 
 }  // namespace
 
@@ -31,6 +36,4 @@ bool startMltWithThePlugins() {
 
 void stopMlt() {
     mlt_factory_close();
-    fs::remove_all(repository());
-    fs::remove_all(frei0rPlugins());
 }

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <obs-module.h>
 #include <obs.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +28,7 @@
 #include "render/progress.h"
 #include "tests/support/expected_pattern.h"
 #include "tests/support/png_file.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
 
@@ -267,15 +267,12 @@ std::string firstWrongPixel(const std::vector<uint8_t>& frame, const Scene& scen
 
 const float kTimes[] = {0.0f, 0.05f, 0.1f, 0.35f, 0.5f, 0.7f, 0.9f, 0.999f};
 
-// A folder of the test's own holding pictures A and B of a 48x32 canvas as a.bmp and
-// b.bmp, the canvas set to that size.
-fs::path smallCanvasPictures(const char* test) {
-    const fs::path work = fs::temp_directory_path() / ("pebblize-obs-" + std::string(test) + "-" + std::to_string(getpid()));
-    fs::create_directories(work);
+// Pictures A and B of a 48x32 canvas as a.bmp and b.bmp in the test's folder, the
+// canvas set to that size.
+void smallCanvasPictures(const fs::path& work) {
     HeadlessObs::resetVideo(48, 32);
     pebblize::writeBmp((work / "a.bmp").string(), pictureA(48, 32));
     pebblize::writeBmp((work / "b.bmp").string(), pictureB(48, 32));
-    return work;
 }
 
 }  // namespace
@@ -285,8 +282,7 @@ TEST(ObsTransition, RegistersWithItsDisplayName) {
 }
 
 TEST(ObsTransition, EveryPixelIsAsOrBsAsTheTileSaysAtEveryTime) {
-    const fs::path work = fs::temp_directory_path() / ("pebblize-obs-" + std::to_string(getpid()));
-    fs::create_directories(work);
+    const ScratchFolder work("obs");
     for (const auto& [width, height] : {std::pair{48u, 32u}, std::pair{80u, 34u}}) {
         HeadlessObs::resetVideo(width, height);
         const pebblize::Picture a = pictureA(int32_t(width), int32_t(height)), b = pictureB(int32_t(width), int32_t(height));
@@ -308,11 +304,11 @@ TEST(ObsTransition, EveryPixelIsAsOrBsAsTheTileSaysAtEveryTime) {
                 << "time " << time << ", " << width << "x" << height;
         }
     }
-    fs::remove_all(work);
 }
 
 TEST(ObsTransition, TimesOutsideZeroToOneShowOneSceneWhole) {
-    const fs::path work = smallCanvasPictures("times");
+    const ScratchFolder work("obs-times");
+    smallCanvasPictures(work);
     const float infinity = std::numeric_limits<float>::infinity();
     const struct { float time; bool showsB; } times[] = {
         {1e30f, true}, {infinity, true}, {3e8f, true}, {2.2e8f, true}, {-3e8f, false},
@@ -322,11 +318,11 @@ TEST(ObsTransition, TimesOutsideZeroToOneShowOneSceneWhole) {
         Scene scene(work / "a.bmp", work / "b.bmp");
         EXPECT_TRUE(scene.at(t.time) == (t.showsB ? scene.bAlone : scene.aAlone)) << "time " << t.time;
     }
-    fs::remove_all(work);
 }
 
 TEST(ObsTransition, PebbleSizeIsASliderOfItsPropertiesAndSizesTheCells) {
-    const fs::path work = smallCanvasPictures("cells");
+    const ScratchFolder work("obs-cells");
+    smallCanvasPictures(work);
     obs_data_t* settings = obs_data_create();
     obs_data_set_int(settings, "cell", 4);
     Scene scene(work / "a.bmp", work / "b.bmp", settings);
@@ -354,18 +350,17 @@ TEST(ObsTransition, PebbleSizeIsASliderOfItsPropertiesAndSizesTheCells) {
         obs_data_release(changed);
         EXPECT_EQ(firstWrongPixel(scene.at(0.55f), scene, 5, 48, 32, used), "") << "cell " << asked;
     }
-    fs::remove_all(work);
 }
 
 TEST(ObsTransition, AHalfTransparentPictureShowsAsOBSShowsItAlone) {
     // A's alpha halved: OBS composites it over the canvas as it does without a
     // transition, and the transition shows exactly that wherever A shows.
-    const fs::path work = smallCanvasPictures("alpha");
+    const ScratchFolder work("obs-alpha");
+    smallCanvasPictures(work);
     writePngWithAlpha(work / "a.png", pictureA(48, 32), 128);
     Scene scene(work / "a.png", work / "b.bmp");
     EXPECT_NE(scene.aAlone, scene.bAlone);
     for (float time : {0.0f, 0.35f, 0.7f}) {
         EXPECT_EQ(firstWrongPixel(scene.at(time), scene, pebblize::revealLevel(time), 48, 32), "") << "time " << time;
     }
-    fs::remove_all(work);
 }

@@ -17,7 +17,6 @@
 #include <Timeline.h>
 #include <effects/Mask.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
@@ -26,9 +25,10 @@
 #include <memory>
 #include <string>
 
+#include "lumas/luma_map_file.h"
 #include "render/progress.h"
 #include "render/reveal_matrix.h"
-#include "tools/imaging/luma_map_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -74,15 +74,11 @@ struct Shown {
 class OpenShotMask : public testing::Test {
 protected:
     void SetUp() override {
-        work_ = fs::temp_directory_path() / ("pebblize-openshot-" + std::to_string(getpid()));
-        fs::remove_all(work_);
-        fs::create_directories(work_);
         a_ = picture(false);
         b_ = picture(true);
         ASSERT_TRUE(a_.save(QString::fromStdString((work_ / "A.png").string())));
         ASSERT_TRUE(b_.save(QString::fromStdString((work_ / "B.png").string())));
     }
-    void TearDown() override { fs::remove_all(work_); }
 
     // The map for this frame size (or another), as the writer makes it for OpenShot.
     fs::path map(int cell, int width = kWidth, int height = kHeight) {
@@ -142,7 +138,7 @@ protected:
         return shown;
     }
 
-    fs::path work_;
+    const ScratchFolder work_{"openshot"};
     QImage a_, b_;
 };
 

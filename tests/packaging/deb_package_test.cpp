@@ -3,7 +3,6 @@
 // package alone and the frei0r plug-in from the frei0r package alone, and no package
 // depends on a host library its plug-in does not load.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/expected_pattern.h"
 #include "tests/support/melt_scene.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
 
@@ -44,15 +44,11 @@ const std::string& systemDataArg() { return testPath(4); }
 class DebPackages : public testing::Test {
 protected:
     void SetUp() override {
-        work_ = fs::temp_directory_path() / ("pebblize-deb-" + std::to_string(getpid()));
-        fs::remove_all(work_);
-        fs::create_directories(work_);
         writeMeltProfile(work_ / "profile", 32, 20);
     }
     void TearDown() override {
         unsetenv("MLT_REPOSITORY");
         unsetenv("FREI0R_PATH");
-        fs::remove_all(work_);
     }
 
     // melt renders one frame of the transition service at 0.55; the pixels' sources.
@@ -65,7 +61,7 @@ protected:
         return contentsOf(log);
     }
 
-    fs::path work_;
+    const ScratchFolder work_{"deb"};
 };
 
 const int32_t kLevel = pebblize::revealLevel(pebblize::nearestFloat(0.55));

@@ -5,6 +5,7 @@
 // its limit and names the program, its arguments and its log; only a start-up hang is
 // run again.
 #include "child_process.h"
+#include "scratch_folder.h"
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,6 @@ using namespace std::chrono_literals;
 
 class WatchedProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        work_ = fs::temp_directory_path() / ("pebblize-watchdog-" + std::to_string(getpid()));
-        fs::remove_all(work_);
-        fs::create_directories(work_);
-    }
-    void TearDown() override { fs::remove_all(work_); }
-
     // Runs a shell script; its status, and the seconds the run took.
     int run(const std::string& script, const Watchdog& watchdog, double* seconds = nullptr) {
         const auto start = std::chrono::steady_clock::now();
@@ -39,7 +33,7 @@ protected:
     }
     fs::path log() const { return work_ / "program.log"; }
 
-    fs::path work_;
+    const ScratchFolder work_{"watchdog"};
 };
 
 TEST_F(WatchedProgram, AProgramThatNeverEndsIsKilledAtItsLimitAndNamed) {

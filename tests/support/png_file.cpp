@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/tool_error.h"
+
 namespace {
 
 uint32_t crc32(const uint8_t* bytes, size_t size) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 using pebblize::Picture;
@@ -22,7 +24,8 @@ Picture numbered(int32_t width, int32_t height) {
 }
 
 std::string scratchPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("pebblize-bmp-test-" + name)).string();
+    static const ScratchFolder folder("bmp-test");
+    return (folder / name).string();
 }
 
 std::vector<uint8_t> fileBytes(const std::string& path) {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_path.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
-#include "tools/imaging/file_path.h"
 #include "tools/imaging/sample_pictures.h"
 
 namespace {
@@ -101,14 +102,11 @@ std::set<std::string> listing(const fs::path& root) {
 class HostProcess : public testing::Test {
 protected:
     void SetUp() override {
-        scratch_ = fs::temp_directory_path() / ("vfxhost-process-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(scratch_);
         fs::create_directories(scratch_ / "logs");
     }
-    void TearDown() override { fs::remove_all(scratch_); }
     std::string at(const std::string& name) const { return utf8Of(scratch_ / pathFromUtf8(name)); }
 
-    fs::path scratch_;
+    const ScratchFolder scratch_{"vfxhost-process-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())};
 };
 
 // BMP headers that claim a size, and nothing after them.

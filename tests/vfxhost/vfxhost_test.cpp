@@ -7,10 +7,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "lumas/luma_map.h"
 #include "tests/support/expected_pattern.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 #include "tools/imaging/bmp_file.h"
-#include "tools/imaging/luma_map.h"
 #include "tools/imaging/sample_pictures.h"
 #include "tools/vfxhost/commands.h"
 
@@ -35,12 +36,6 @@ Outcome runCommand(std::vector<std::string> args) {
 
 class Vfxhost : public testing::Test {
 protected:
-    void SetUp() override {
-        scratch_ = fs::temp_directory_path() / ("vfxhost-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(scratch_);
-        fs::create_directories(scratch_);
-    }
-    void TearDown() override { fs::remove_all(scratch_); }
     std::string path(const std::string& name) const { return (scratch_ / name).generic_string(); }
     std::string framePath(const std::string& dir, int index) const {
         char name[32];
@@ -48,7 +43,7 @@ protected:
         return path(dir) + name;
     }
 
-    fs::path scratch_;
+    const ScratchFolder scratch_{"vfxhost-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())};
 };
 
 // 'a' or 'b' for each pixel of the frame inside the region, '?' for neither; Va

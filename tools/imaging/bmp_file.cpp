@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "atomic_file.h"
-#include "c_file.h"
-#include "file_path.h"
+#include "files/atomic_file.h"
+#include "files/c_file.h"
+#include "files/file_path.h"
 #include "picture_size.h"
 
 namespace pebblize {

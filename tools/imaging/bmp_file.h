@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "atomic_file.h"
+#include "files/atomic_file.h"
+#include "files/tool_error.h"
 #include "picture.h"
 
 namespace pebblize {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "files/tool_error.h"
 #include "picture.h"
 
 namespace pebblize {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,11 +26,6 @@ struct Picture {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> bytes;
-};
-
-// A failure the user can mend: the message names the file or option and what is wrong.
-struct ToolError : std::runtime_error {
-    using std::runtime_error::runtime_error;
 };
 
 }  // namespace pebblize

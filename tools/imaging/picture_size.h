@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/tool_error.h"
 #include "picture.h"
 
 // One rule for every picture the tools make or read, checked before anything is

@@ -2,8 +2,8 @@
 #include <iomanip>
 
 #include "commands.h"
+#include "files/tool_error.h"
 #include "plugin_library.h"
-#include "tools/imaging/picture.h"
 #include "version_info.h"
 
 namespace vfxhost {

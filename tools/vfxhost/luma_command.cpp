@@ -1,6 +1,6 @@
 #include "commands.h"
+#include "lumas/luma_map_file.h"
 #include "options.h"
-#include "tools/imaging/luma_map_file.h"
 
 namespace vfxhost {
 

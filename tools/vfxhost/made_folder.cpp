@@ -1,7 +1,7 @@
 #include "made_folder.h"
 
-#include "tools/imaging/file_path.h"
-#include "tools/imaging/picture.h"
+#include "files/file_path.h"
+#include "files/tool_error.h"
 
 namespace vfxhost {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "tools/imaging/picture.h"
+#include "files/tool_error.h"
 
 namespace vfxhost {
 namespace {

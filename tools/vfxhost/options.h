@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effect_request.h"
-#include "tools/imaging/luma_map.h"
+#include "lumas/luma_map.h"
 
 namespace vfxhost {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "tools/imaging/file_path.h"
-#include "tools/imaging/picture.h"
+#include "files/file_path.h"
+#include "files/tool_error.h"
 #include "wide_text.h"
 
 namespace vfxhost {

@@ -5,12 +5,12 @@
 
 #include "commands.h"
 #include "effect_call.h"
+#include "files/file_path.h"
 #include "interrupts.h"
 #include "made_folder.h"
 #include "tools/imaging/bmp_file.h"
 #include "tools/imaging/contact_sheet.h"
 #include "tools/imaging/fields.h"
-#include "tools/imaging/file_path.h"
 #include "tools/imaging/picture_size.h"
 #include "tools/imaging/sample_pictures.h"
 

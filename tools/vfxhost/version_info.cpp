@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "tools/imaging/file_path.h"
+#include "files/file_path.h"
 #include "wide_text.h"
 
 namespace vfxhost {

@@ -2,8 +2,8 @@
 #include <new>
 
 #include "commands.h"
+#include "files/tool_error.h"
 #include "interrupts.h"
-#include "tools/imaging/picture.h"
 
 namespace vfxhost {
 namespace {

@@ -1,6 +1,6 @@
 #include "luma_map_file.h"
 
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace pebblize {
 namespace {

@@ -1,9 +1,10 @@
-# The luma maps that ship, made by the build from the writer: lumas/HD and lumas/PAL in
-# the build folder, installed where MLT editors list lumas (pebblize-lumas on Linux),
-# and handed to the Windows build for the zip and the setup; and OpenShot's, in
-# lumas/openshot, beside the other shared files on Linux and in the zip.
-add_executable(make_lumas make_lumas.cpp)
-target_link_libraries(make_lumas PRIVATE pebblize_imaging)
+# The luma maps that ship, written by the build from the writer where the Linux packages
+# are made (the Windows build is handed them for the zip and the setup): lumas/HD and
+# lumas/PAL in the build folder, installed where MLT editors list lumas (pebblize-lumas
+# on Linux); and OpenShot's, in lumas/openshot, beside the other shared files on Linux
+# and in the zip. Included after MLT's folders are known.
+add_executable(make_lumas ${CMAKE_CURRENT_LIST_DIR}/make_lumas.cpp)
+target_link_libraries(make_lumas PRIVATE pebblize_luma_maps)
 target_compile_options(make_lumas PRIVATE ${PEBBLIZE_WARNINGS})
 set(PEBBLIZE_LUMAS_DIR ${CMAKE_BINARY_DIR}/lumas)
 add_custom_command(OUTPUT ${PEBBLIZE_LUMAS_DIR}/stamp

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "file_path.h"
-#include "picture.h"
+#include "tool_error.h"
 
 namespace pebblize {
 

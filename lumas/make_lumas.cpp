@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "tools/imaging/file_path.h"
-#include "tools/imaging/luma_map_file.h"
+#include "files/file_path.h"
+#include "lumas/luma_map_file.h"
 
 namespace {
 

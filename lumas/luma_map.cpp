@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/tool_error.h"
 #include "grey_png.h"
-#include "picture.h"
 #include "render/progress.h"
 #include "render/reveal_matrix.h"
 

@@ -1,0 +1,25 @@
+# The folders' layers hold: no shell, nor the core below them, includes from tools/,
+# which sits beside the shells. Run with -DSOURCE=<the project's root>.
+# Every folder of the project's root but tools/, tests/ and build folders.
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/*)
+set(layers)
+foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY ${SOURCE}/${folder} AND NOT folder MATCHES "^(tools|tests|build.*|\\..*)$"
+       AND NOT EXISTS ${SOURCE}/${folder}/CMakeCache.txt)
+        list(APPEND layers ${folder})
+    endif()
+endforeach()
+set(reaching)
+foreach(layer IN LISTS layers)
+    file(GLOB_RECURSE sources RELATIVE ${SOURCE} ${SOURCE}/${layer}/*.h ${SOURCE}/${layer}/*.c ${SOURCE}/${layer}/*.cpp)
+    foreach(source IN LISTS sources)
+        file(STRINGS ${SOURCE}/${source} includes REGEX "^#include \"tools/")
+        foreach(line IN LISTS includes)
+            list(APPEND reaching "${source}: ${line}")
+        endforeach()
+    endforeach()
+endforeach()
+if(reaching)
+    list(JOIN reaching "\n" text)
+    message(FATAL_ERROR "these files include from tools/, above their own layer:\n${text}")
+endif()
