@@ -37,7 +37,7 @@ if [[ ${1:-} == --in-root ]]; then
     cat "$log.last" >>"$log"
     cat "$log.last"
   }
-  lists() { run 120 melt -query "transition=$1" | grep -q "identifier: $1"; }
+  lists() { run 120 --prints melt -query "transition=$1" | grep -q "identifier: $1"; }
 
   snapshot before
   names=()

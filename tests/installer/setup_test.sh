@@ -300,7 +300,7 @@ ofx_renders() {
 }
 melt_lists() {
   : >"$work/query.txt"
-  bash "$watchdog" 120 --log "$work/query.txt" wine "$1" -query transition=pebblize || true
+  bash "$watchdog" 120 --log "$work/query.txt" --prints wine "$1" -query transition=pebblize || true
   grep -q 'identifier: pebblize' "$work/query.txt" || fail "$1 does not list pebblize"
 }
 

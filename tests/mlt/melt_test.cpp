@@ -3,7 +3,6 @@
 // (Its renders are tested in MLT itself, from melt's own arguments.)
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,15 +12,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-// A query reads the modules' descriptions and starts nothing: a second or two.
-const Watchdog kQueryWatchdog{60s};
-
-}  // namespace
 
 TEST(MeltQuery, FindsTheDescriptionBesideTheLinkedModulesFile) {
     const ScratchFolder out("melt-query");
@@ -29,7 +20,7 @@ TEST(MeltQuery, FindsTheDescriptionBesideTheLinkedModulesFile) {
     linkModuleRepository(out / "modules", testPath(2), testPath(0));
     setenv("MLT_REPOSITORY", (out / "modules").c_str(), 1);
     const fs::path log = out / "query.log";
-    ASSERT_EQ(runProgram({testPath(1), "-query", "transition=pebblize"}, log, kQueryWatchdog), 0) << contentsOf(log);
+    ASSERT_EQ(runProgram({testPath(1), "-query", "transition=pebblize"}, log, meltWatchdog(log)), 0) << contentsOf(log);
     EXPECT_NE(contentsOf(log).find("identifier: pebblize"), std::string::npos) << contentsOf(log);
 
     // A copy of the module with no description beside it or in MLT's data folder: a warning.
@@ -38,7 +29,7 @@ TEST(MeltQuery, FindsTheDescriptionBesideTheLinkedModulesFile) {
     linkModuleRepository(out / "modules", testPath(2), out / "copy" / fs::path(testPath(0)).filename());
     fs::create_directories(out / "data");
     setenv("MLT_DATA", (out / "data").c_str(), 1);
-    const int status = runProgram({testPath(1), "-query", "transition=pebblize"}, log, kQueryWatchdog);
+    const int status = runProgram({testPath(1), "-query", "transition=pebblize"}, log, meltWatchdog(log));
     unsetenv("MLT_DATA");
     EXPECT_EQ(status, 0) << contentsOf(log);
     EXPECT_NE(contentsOf(log).find("pebblize: no description of the transition"), std::string::npos) << contentsOf(log);

@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A query, or dpkg-deb reading a package, takes a second or two.
-const Watchdog kQueryWatchdog{std::chrono::seconds(60)};
+// dpkg-deb reads a package in a second or two.
+const Watchdog kDpkgWatchdog{std::chrono::seconds(60)};
 
 // On the command line: the packages' folder, the folder they are unpacked into (a
 // folder a package), melt, and the system's MLT module and data folders.
@@ -57,7 +57,7 @@ protected:
     }
     std::string listed() {
         const fs::path log = work_ / "query.log";
-        EXPECT_EQ(runProgram({meltArg(), "-query", "transitions"}, log, kQueryWatchdog), 0) << contentsOf(log);
+        EXPECT_EQ(runProgram({meltArg(), "-query", "transitions"}, log, meltWatchdog(log)), 0) << contentsOf(log);
         return contentsOf(log);
     }
 
@@ -108,7 +108,7 @@ TEST_F(DebPackages, MltNamesTheFrei0rFormApartFromTheKdenliveComposition) {
     setenv("MLT_DATA", data.c_str(), 1);
     setenv("FREI0R_PATH", (unpacked("pebblize-frei0r") / "usr/lib/frei0r-1").c_str(), 1);
     const fs::path log = work_ / "query.log";
-    const int status = runProgram({meltArg(), "-query", "transition=frei0r.pebblize"}, log, kQueryWatchdog);
+    const int status = runProgram({meltArg(), "-query", "transition=frei0r.pebblize"}, log, meltWatchdog(log));
     unsetenv("MLT_DATA");
     ASSERT_EQ(status, 0) << contentsOf(log);
     const std::string description = contentsOf(log);
@@ -146,7 +146,7 @@ TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
     for (const auto& p : packages) {
         const fs::path deb = packageFile(p.package);
         const fs::path log = work_ / "depends.log";
-        ASSERT_EQ(runProgram({"dpkg-deb", "-f", deb.string(), "Depends"}, log, kQueryWatchdog), 0) << contentsOf(log);
+        ASSERT_EQ(runProgram({"dpkg-deb", "-f", deb.string(), "Depends"}, log, kDpkgWatchdog), 0) << contentsOf(log);
         const std::string depends = contentsOf(log);
         for (const std::string& library : p.needs) EXPECT_NE(depends.find(library), std::string::npos) << p.package << ": " << depends;
         for (const std::string& library : p.never) EXPECT_EQ(depends.find(library), std::string::npos) << p.package << ": " << depends;
@@ -159,7 +159,7 @@ TEST_F(DebPackages, RemovalLeavesNothingBehind) {
     for (const char* package : {"pebblize-frei0r", "pebblize-mlt", "pebblize-obs", "pebblize-ofx", "pebblize-web", "pebblize-lumas"}) {
         const fs::path deb = packageFile(package);
         const fs::path log = work_ / "control.log";
-        ASSERT_EQ(runProgram({"sh", "-c", "dpkg-deb --ctrl-tarfile '" + deb.string() + "' | tar t"}, log, kQueryWatchdog), 0) << contentsOf(log);
+        ASSERT_EQ(runProgram({"sh", "-c", "dpkg-deb --ctrl-tarfile '" + deb.string() + "' | tar t"}, log, kDpkgWatchdog), 0) << contentsOf(log);
         std::string members = contentsOf(log);
         for (const char* kept : {"./\n", "./control\n", "./md5sums\n"}) {
             if (const size_t at = members.find(kept); at != std::string::npos) members.erase(at, std::string(kept).size());

@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -24,12 +26,15 @@ std::string commandLine(const std::vector<std::string>& arguments) {
     return text;
 }
 
-bool wroteSomething(const fs::path& file) {
-    std::error_code error;
-    return fs::file_size(file, error) > 0 && !error;
+// Whether the file holds anything but white space; its first bytes tell.
+bool holdsOutput(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char bytes[4096];
+    in.read(bytes, sizeof bytes);
+    return std::any_of(bytes, bytes + in.gcount(), [](char byte) { return !std::isspace(static_cast<unsigned char>(byte)); });
 }
 
-enum class Ending { Exited, Hung, StartupHang };
+enum class Ending { Exited, Hung, StartupHang, QuitAtOnce };
 
 // One run: its ending, and its exit status where it exited.
 Ending runOnce(std::vector<char*>& argv, const fs::path& logPath, const Watchdog& watchdog,
@@ -61,10 +66,13 @@ Ending runOnce(std::vector<char*>& argv, const fs::path& logPath, const Watchdog
         int raw = 0;
         if (waitpid(child, &raw, WNOHANG) == child) {
             *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            return Ending::Exited;
+            // Only a clean exit that did nothing: a failure or a crash is the host's answer.
+            const bool quitAtOnce = *status == 0 && !watchdog.firstOutput.empty() && !holdsOutput(watchdog.firstOutput) &&
+                                    (watchdog.progress.empty() || contentsOf(logPath).find(watchdog.progress) == std::string::npos);
+            return quitAtOnce ? Ending::QuitAtOnce : Ending::Exited;
         }
         const Clock::duration ran = Clock::now() - start;
-        startedWork = startedWork || wroteSomething(watchdog.firstOutput);
+        startedWork = startedWork || holdsOutput(watchdog.firstOutput);
         const bool startupHang = !startedWork && ran >= watchdog.startup;
         if (startupHang || ran >= watchdog.limit) {
             kill(-child, SIGKILL);
@@ -87,12 +95,18 @@ int runProgram(const std::vector<std::string>& arguments, const fs::path& logPat
         int status = -1;
         const Ending ending = runOnce(argv, logPath, watchdog, workingFolder, &status);
         if (ending == Ending::Exited) return status;
-        const bool retry = ending == Ending::StartupHang && attempt < watchdog.attempts;
+        const bool retry = ending != Ending::Hung && attempt < watchdog.attempts;
         std::ostringstream said;
         if (ending == Ending::StartupHang) {
             said << "watchdog: " << commandLine(arguments) << ": nothing in " << watchdog.firstOutput.string() << " after "
                  << watchdog.startup.count() << " s, a start-up hang; killed with its process group (run " << attempt
                  << " of at most " << watchdog.attempts << ", its log " << logPath.string() << ")";
+        } else if (ending == Ending::QuitAtOnce) {
+            said << "watchdog: " << commandLine(arguments) << ": ended with exit status 0 leaving nothing in "
+                 << watchdog.firstOutput.string()
+                 << (watchdog.progress.empty() ? "" : " and no \"" + watchdog.progress + "\" line in its log")
+                 << ", a start-up race (run " << attempt << " of at most " << watchdog.attempts << ", its log "
+                 << logPath.string() << ")";
         } else {
             said << "watchdog: " << commandLine(arguments) << ": still running after " << watchdog.limit.count()
                  << " s; killed with its process group (its log " << logPath.string() << ")";
@@ -107,7 +121,7 @@ int runProgram(const std::vector<std::string>& arguments, const fs::path& logPat
 }
 
 Watchdog meltWatchdog(const fs::path& firstOutput) {
-    return {std::chrono::seconds(120), firstOutput, std::chrono::seconds(20), 3};
+    return {std::chrono::seconds(120), firstOutput, std::chrono::seconds(20), 5, "Current Frame"};
 }
 
 std::string contentsOf(const fs::path& path) {

@@ -1,9 +1,9 @@
 // The watchdogs every host program runs under, the tests' own and the scripts' and
 // CMake's (watchdog.sh, the first path on the command line), on programs that behave
 // as hosts misbehave: one that never ends, one that leaves a child of its own behind,
-// one that hangs as it starts and then works, one that fails. A hang ends the run at
-// its limit and names the program, its arguments and its log; only a start-up hang is
-// run again.
+// one that hangs as it starts and then works, one that quits at once having done
+// nothing, one that fails. A hang ends the run at its limit and names the program, its
+// arguments and its log; only a start-up hang or a quit at once is run again.
 #include "child_process.h"
 #include "scratch_folder.h"
 #include "test_paths.h"
@@ -96,6 +96,33 @@ TEST_F(WatchedProgram, AStartupHangIsRunAgainOnlyTheStatedNumberOfTimes) {
         << contentsOf(log());
 }
 
+// A clean exit that wrote nothing, with no progress line, is a quit at once and run
+// again; one that said it worked is the host's answer, as is a failure.
+TEST_F(WatchedProgram, AQuitAtOnceIsRunAgainAndSaidUnlessTheRunSaidItWorked) {
+    const Watchdog watchdog{60s, work_ / "out.txt", 30s, 3, "Current Frame"};
+    const struct {
+        const char* script;
+        int status, runs;
+        const char* said;  // on standard output, or in the log where the runs ran out
+    } cases[] = {
+        {"echo run >> runs; [ $(wc -l < runs) -lt 2 ] || echo done > out.txt", 0, 2,
+         "\" line in its log, a start-up race (run 1 of at most 3"},
+        {"echo run >> runs; echo ' ' > out.txt", -1, 3, "a start-up race (run 3 of at most 3"},
+        {"echo run >> runs; echo 'Current Frame: 1'", 0, 1, ""},
+        {"echo run >> runs; exit 1", 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(work_ / "runs");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run(c.script, watchdog), c.status) << c.script;
+        const std::string said = testing::internal::GetCapturedStdout() + contentsOf(log());
+        std::string runs;
+        for (int i = 0; i < c.runs; ++i) runs += "run\n";
+        EXPECT_EQ(contentsOf(work_ / "runs"), runs) << c.script;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.script << ": " << said;
+    }
+}
+
 TEST_F(WatchedProgram, AFailureOrACrashIsNeverRunAgain) {
     const Watchdog watchdog{60s, work_ / "out.txt", 1s, 3};
     for (const char* script : {"echo run >> runs; exit 3", "echo run >> runs; kill -SEGV $$"}) {
@@ -134,6 +161,22 @@ TEST_F(WatchedProgram, TheScriptsWatchdogKillsAndNamesAHangAndPassesOnAStatus) {
 
     EXPECT_EQ(runProgram({"bash", script, "30", "--log", output.string(), "sh", "-c", "cat; echo said; exit 7"}, log(), {60s}), 7);
     EXPECT_EQ(contentsOf(output), "said\n");
+}
+
+// ... and with --prints, a query that ends at once having printed nothing is run again.
+TEST_F(WatchedProgram, TheScriptsWatchdogRunsAQueryThatPrintedNothingAgain) {
+    const std::string script = testPath(0);
+    const std::string listsOnTheSecondRun = "echo run >> runs; [ $(wc -l < runs) -lt 2 ] || echo listed";
+    EXPECT_EQ(runProgram({"bash", script, "30", "--prints", "sh", "-c", listsOnTheSecondRun}, log(), {60s}, work_), 0);
+    EXPECT_EQ(contentsOf(work_ / "runs"), "run\nrun\n");
+    EXPECT_NE(contentsOf(log()).find("printed nothing, a start-up race (run 1 of at most 5); started again"), std::string::npos)
+        << contentsOf(log());
+    EXPECT_NE(contentsOf(log()).find("listed\n"), std::string::npos) << contentsOf(log());
+
+    fs::remove(work_ / "runs");
+    EXPECT_EQ(runProgram({"bash", script, "30", "--prints", "sh", "-c", "echo run >> runs; echo"}, log(), {60s}, work_), 1);
+    EXPECT_EQ(contentsOf(work_ / "runs"), "run\nrun\nrun\nrun\nrun\n");
+    EXPECT_NE(contentsOf(log()).find("a start-up race (run 5 of at most 5)\n"), std::string::npos) << contentsOf(log());
 }
 
 }  // namespace
