@@ -1,7 +1,8 @@
 // The page: two pictures, the transition between them rendered by the core (compiled to
 // WebAssembly, in pebblize.js), a progress slider, the pebble size, playing, saving a
-// frame or the whole transition, and a luma map for an editor's own wipe. Nothing
-// leaves the page: it works from a file on disk as from any static host.
+// frame or the whole transition, a luma map for an editor's own wipe, and ffmpeg's
+// command for two clips. Nothing leaves the page: it works from a file on disk as from
+// any static host.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -135,6 +136,43 @@ function saveLumaMap() {
   $("mapStatus").textContent = `${name}: ${width} x ${height}, pebbles of ${pebbleSize()}, ${depth}-bit ${format}.`;
 }
 
+// ffmpeg's command for the user's clips: the guide's graph (see docs/ffmpeg.md), both
+// clips made the frame size and rate given, with the user's start, length and pebble
+// size in place of the guide's variables, on one line for any shell.
+const ffmpegCommandTemplate = "@PEBBLIZE_FFMPEG_COMMAND@";
+
+// The field's number, or what is wrong with it.
+function numberIn(id, name, least, most, unit) {
+  const text = $(id).value.trim(), value = Number(text);
+  if (text === "" || !Number.isFinite(value) || value < least || value > most) {
+    return { fault: `${name} ${text || "(empty)"}: it is ${least} to ${most} ${unit}` };
+  }
+  return { value };
+}
+
+function writeFfmpegCommand() {
+  const width = numberIn("ffmpegWidth", "Frame width", 1, 16384, "pixels");
+  const height = numberIn("ffmpegHeight", "Frame height", 1, 16384, "pixels");
+  const start = numberIn("ffmpegStart", "Start", 0, 86400, "seconds");
+  const length = numberIn("ffmpegLength", "Length", 0, 86400, "seconds");
+  const rate = $("ffmpegRate").value, [num, den = 1] = rate.split("/").map(Number);
+  let fault = [width, height, start, length].find((field) => field.fault)?.fault;
+  if (!fault && !Number.isInteger(width.value)) fault = `Frame width ${width.value}: it is a whole number of pixels`;
+  if (!fault && !Number.isInteger(height.value)) fault = `Frame height ${height.value}: it is a whole number of pixels`;
+  const frames = fault ? 0 : length.value * num / den;
+  if (!fault && frames < 1) fault = `Length ${length.value} s: shorter than one frame at ${$("ffmpegRate").selectedOptions[0].text} frames a second`;
+  if (fault) {
+    $("ffmpegCommand").value = "";
+    $("ffmpegStatus").textContent = `No command: ${fault}.`;
+    return;
+  }
+  $("ffmpegCommand").value = ffmpegCommandTemplate
+    .replaceAll("fps=source_fps", `scale=${width.value}:${height.value},fps=${rate}`)
+    .replaceAll("$start", String(start.value)).replaceAll("$length", String(length.value))
+    .replaceAll("$pebble", String(pebbleSize()));
+  $("ffmpegStatus").textContent = `A transition of ${Number(frames.toFixed(2))} frames, pebbles of ${pebbleSize()}.`;
+}
+
 $("pictureA").addEventListener("change", choosePictures);
 $("pictureB").addEventListener("change", choosePictures);
 $("builtIn").addEventListener("click", () => {
@@ -148,6 +186,11 @@ $("play").addEventListener("click", play);
 $("saveFrame").addEventListener("click", () => canvas.toBlob((blob) => save(blob, "pebblize-frame.png"), "image/png"));
 $("saveAnimation").addEventListener("click", saveAnimation);
 $("saveMap").addEventListener("click", saveLumaMap);
+for (const id of ["ffmpegWidth", "ffmpegHeight", "ffmpegRate", "ffmpegStart", "ffmpegLength", "pebbleSize"]) {
+  $(id).addEventListener("input", writeFfmpegCommand);
+}
+$("copyCommand").addEventListener("click", () => navigator.clipboard?.writeText($("ffmpegCommand").value));
+writeFfmpegCommand();
 
 createPebblize().then((module) => {
   core = module;

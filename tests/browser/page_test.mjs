@@ -1,8 +1,9 @@
 // The page in headless Chromium, opened from its files on disk as a user opens it: its
 // frames against the native core's on the same pictures, and the page driven as a user
 // drives it (two pictures picked, the slider moved, the pebble size typed, a frame and
-// the transition saved, luma maps downloaded and refused). Arguments: the page's index.html, the native frame program,
-// Chromium, a folder for its files.
+// the transition saved, luma maps downloaded and refused, ffmpeg's command written and
+// refused). Arguments: the page's index.html, the native frame program, Chromium, a
+// folder for its files.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -225,4 +226,35 @@ test("a user downloads the luma map for their frame size, and is told why a size
                "No luma map: size 0x61: each side is 1 to 16384 pixels.");
   await new Promise((resolve) => setTimeout(resolve, 500));
   assert.deepEqual(readdirSync(join(work, "downloads")).filter((file) => file.startsWith("pebblize-0x")), []);
+});
+
+// The command the page writes for a user's clips, left in the test's folder (its values
+// on the first line) for the ffmpeg tests to run, every frame checked; and what it says
+// where no command can be written.
+test("a user has the page write ffmpeg's command for their clips, and is told why some values have none", async () => {
+  await typeInto("#pebbleSize", "2");
+  const values = { width: "96", height: "54", rate: "25", start: "1", length: "0.8" };
+  await typeInto("#ffmpegWidth", values.width);
+  await typeInto("#ffmpegHeight", values.height);
+  await page.select("#ffmpegRate", values.rate);
+  await typeInto("#ffmpegStart", values.start);
+  await typeInto("#ffmpegLength", values.length);
+  const command = await page.$eval("#ffmpegCommand", (field) => field.value);
+  assert.match(command, /^ffmpeg -i A\.mp4 -i B\.mp4 -filter_complex "\[0\]scale=96:54,fps=25,format=gbrp,/);
+  assert.doesNotMatch(command, /\$|source_fps|\n/, "every value in place, on one line");
+  assert.equal(await page.$eval("#ffmpegStatus", (status) => status.textContent), "A transition of 20 frames, pebbles of 2.");
+  writeFileSync(join(work, "ffmpeg-command.txt"),
+                Object.entries({ ...values, pebble: "2" }).map(([name, value]) => `${name}=${value}`).join(" ") + "\n" + command + "\n");
+
+  for (const [id, text, said] of [
+    ["#ffmpegLength", "0.01", "No command: Length 0.01 s: shorter than one frame at 25 frames a second."],
+    ["#ffmpegStart", "-1", "No command: Start -1: it is 0 to 86400 seconds."],
+    ["#ffmpegWidth", "96.5", "No command: Frame width 96.5: it is a whole number of pixels."],
+  ]) {
+    const before = await page.$eval(id, (field) => field.value);
+    await typeInto(id, text);
+    assert.equal(await page.$eval("#ffmpegStatus", (status) => status.textContent), said);
+    assert.equal(await page.$eval("#ffmpegCommand", (field) => field.value), "");
+    await typeInto(id, before);
+  }
 });
