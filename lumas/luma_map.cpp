@@ -156,10 +156,10 @@ void writeLumaMap(const LumaMapSpec& mapSpec, ByteSink& sink) {
 }
 
 std::string lumaMapFileName(const LumaMapSpec& mapSpec) {
-    return "pebblize-" + std::to_string(mapSpec.width) + "x" + std::to_string(mapSpec.height) + "-pebble-" +
-           std::to_string(mapSpec.pebble) + (mapSpec.host == LumaHost::OpenShot ? "-openshot.png"
-                                          : mapSpec.format == LumaFileFormat::Png ? ".png"
-                                                                               : ".pgm");
+    const std::string size = std::to_string(mapSpec.width) + "x" + std::to_string(mapSpec.height);
+    if (mapSpec.host == LumaHost::OpenShot) return std::to_string(mapSpec.pebble) + "px_" + size + "_pebblize.png";
+    return "pebblize-" + size + "-pebble-" + std::to_string(mapSpec.pebble) +
+           (mapSpec.format == LumaFileFormat::Png ? ".png" : ".pgm");
 }
 
 }  // namespace pebblize

@@ -63,8 +63,9 @@ inline constexpr uint8_t kOpenShotMaskAlpha = 128;
 // The map's file, written to sink row by row. mapSpec passed checkLumaMap.
 void writeLumaMap(const LumaMapSpec& mapSpec, ByteSink& sink);
 
-// The name the maps ship under: "pebblize-1920x1080-pebble-8.pgm", and OpenShot's
-// "pebblize-1920x1080-pebble-8-openshot.png".
+// The name the maps ship under: "pebblize-1920x1080-pebble-8.pgm"; OpenShot's
+// "8px_1920x1080_pebblize.png", which its Transitions panel lists as "8px 1920x1080
+// pebblize", cut after a dozen characters: the pebble size and the frame size first.
 std::string lumaMapFileName(const LumaMapSpec& mapSpec);
 
 }  // namespace pebblize

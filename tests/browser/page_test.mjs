@@ -210,10 +210,10 @@ test("a user downloads the luma map for their frame size, and is told why a size
   await showAt(0.5, 3);
   await typeInto("#mapWidth", "97");
   await typeInto("#mapHeight", "61");
-  for (const [kind, depth, png, suffix] of [["pgm16", 16, 0, ".pgm"], ["png8", 8, 1, ".png"], ["openshot8", 8, 2, "-openshot.png"]]) {
+  for (const [kind, depth, png, name] of [["pgm16", 16, 0, "pebblize-97x61-pebble-3.pgm"],
+                                         ["png8", 8, 1, "pebblize-97x61-pebble-3.png"], ["openshot8", 8, 2, "3px_97x61_pebblize.png"]]) {
     await page.select("#mapFile", kind);
     await page.click("#saveMap");
-    const name = `pebblize-97x61-pebble-3${suffix}`;
     const map = await downloaded(name);
     const native = join(work, `native-${name}`);
     execFileSync(nativeFrame, ["luma", "97", "61", "3", String(depth), String(png), native]);

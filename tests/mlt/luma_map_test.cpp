@@ -7,6 +7,7 @@
 #include <framework/mlt.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -187,28 +188,22 @@ TEST(LumaMaps, InterlacedTheLumaReadsTheSecondFieldOneMapRowDown) {
     EXPECT_LT(shown.odd, 0) << levelsText(shown);
 }
 
-// Kdenlive's Wipe times its steps by its opacity, from 0 at the first frame to 100 % at
-// the last: each frame shows one whole step, in order, though not the transition's own.
-TEST(LumaMaps, TheCompositesWipeShowsOneStepAFrameInOrder) {
+// Kdenlive's Wipe times its steps by its opacity, from 0 at the composition's first
+// frame to 100 % at its last: frame i of n shows the step at i / (n - 1), every frame
+// of every length.
+TEST(LumaMaps, TheCompositesWipeShowsTheStepOfItsOpacityOnEveryFrame) {
     const LumaMapSpec mapSpec{24, 12, 2, 16, LumaFileFormat::Pgm};
-    int own = 0, frames = 0;
     for (int length = 2; length <= 80; ++length) {
         Scene scene(mapSpec.width, mapSpec.height, true, "composite", wipeProperties(Wipe::Composite, mapFile(mapSpec)),
                     {.va = kOpaque.va, .vb = kOpaque.vb, .frames = length});
         const Image a = scene.source(0, mlt_image_yuv422), b = scene.source(1, mlt_image_yuv422);
-        int32_t last = 0;
         for (int position = 0; position < length; ++position) {
             const Shown shown = shownBy(scene.render(position, mlt_image_yuv422, kProgressive), a, b, mapSpec.pebble);
-            const std::string where = "frame " + std::to_string(position) + " of " + std::to_string(length);
-            ASSERT_TRUE(shown.fault.empty() && shown.even >= last && shown.odd == shown.even)
-                << where << " shows no step, or one before the last: " << levelsText(shown);
-            last = shown.even;
-            own += showsTransitionsStep(shown, transitionLevels(position, length));
-            ++frames;
+            const int32_t level = std::min(9, pebblize::revealLevel(pebblize::nearestFloat(position / double(length - 1))));
+            EXPECT_TRUE(showsTransitionsStep(shown, {level, level}))
+                << "frame " << position << " of " << length << " shows " << levelsText(shown) << ", not " << level;
         }
-        EXPECT_EQ(last, 9) << "the last frame of " << length << " shows B whole";
     }
-    std::cout << "composite: " << own << " of " << frames << " frames show the transition's own step\n";
 }
 
 // A map made for another frame size is scaled by the wipe, and its cells then are no

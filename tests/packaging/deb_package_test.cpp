@@ -178,9 +178,10 @@ TEST_F(DebPackages, TheLumasPackageHoldsEveryMapWhereKdenliveListsThem) {
         size_t maps = 0;
         for (const char* size : {"1280x720", "1920x1080", "2560x1440", "3840x2160", "1080x1920", "720x576"}) {
             for (const char* pebble : {"1", "2", "4", "8"}) {
-                const std::string name = std::string("pebblize-") + size + "-pebble-" + pebble;
-                const fs::path file = folder == openShot ? folder / (name + "-openshot.png")
-                                                         : folder / (std::string(size) == "720x576" ? "PAL" : "HD") / (name + ".pgm");
+                const fs::path file = folder == openShot
+                                          ? folder / (std::string(pebble) + "px_" + size + "_pebblize.png")
+                                          : folder / (std::string(size) == "720x576" ? "PAL" : "HD") /
+                                                (std::string("pebblize-") + size + "-pebble-" + pebble + ".pgm");
                 EXPECT_TRUE(fs::exists(file)) << file;
                 maps += fs::exists(file);
             }
