@@ -30,12 +30,12 @@ endfunction()
 
 set(layout "; The files of each part of the setup and where they go, made by the build.\n")
 
-# Pebblize itself: the module, vfxhost, the guides, the licence, the page and the
-# kernel for ffmpeg's xfade_opencl.
+# Pebblize itself: the module, vfxhost, the guides, the licence, the Blender add-on's
+# zip, the page and the kernel for ffmpeg's xfade_opencl.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt COPYONLY)
 set(files $<TARGET_FILE:pebblize_module> $<TARGET_FILE:vfxhost> ${readme_windows} ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
-    ${PROJECT_SOURCE_DIR}/ffmpeg/pebblize_xfade.cl)
-set(folders . . . . ffmpeg)
+    ${PEBBLIZE_BLENDER_ZIP} ${PROJECT_SOURCE_DIR}/ffmpeg/pebblize_xfade.cl)
+set(folders . . . . . ffmpeg)
 foreach(file index.html page.js animated_png.js pebblize.js)
     list(APPEND files ${PEBBLIZE_WEB_PAGE}/${file})
     list(APPEND folders web)

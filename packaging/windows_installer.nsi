@@ -424,7 +424,7 @@ Section "-Record"
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecPebblize} "The module, vfxhost, a page to try the transition, the guides."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecPebblize} "The module, vfxhost, a page to try the transition, the Blender add-on's zip, the guides."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecObs} "The scene transition, into OBS Studio's plug-in folder."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecOfx} "The OpenFX bundle, into Common Files\OFX\Plugins (made where it is missing)."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecShotcut} "The transition and its frei0r form, into Shotcut's folder."

@@ -30,6 +30,7 @@ packages=(
   chromium                          # the GLSL transition and the page in a real browser, headless
   emscripten                        # the core compiled to WebAssembly for the page
   debootstrap                       # a Debian 13 root with today's hosts, for the tests
+  blender python3-numpy             # the Blender add-on's tests in Blender 3.4, numpy for their checker
 )
 # Node.js and npm for the browser tests' packages, Debian's where the machine has none.
 command -v node >/dev/null || packages+=(nodejs)

@@ -17,6 +17,7 @@ cmake --build build/win64 -j "$jobs" --target pebblize_ofx pebblize_obs pebblize
 bundles="$PWD/build/native/ofx/Pebblize.ofx.bundle;$PWD/build/win64/ofx/Pebblize.ofx.bundle"
 cmake -S . -B build/module -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake "-DPEBBLIZE_OFX_BUNDLES=$bundles" \
   "-DPEBBLIZE_WEB_PAGE=$PWD/build/native/web" "-DPEBBLIZE_LUMA_MAPS=$PWD/build/native/lumas" \
+  "-DPEBBLIZE_BLENDER_ZIP=$PWD/build/native/blender/pebblize-blender-2.0.zip" \
   "-DPEBBLIZE_OBS_PLUGIN=$PWD/build/win64/obs/obs-pebblize.dll" \
   "-DPEBBLIZE_MLT_MODULE=$PWD/build/win64/mlt/libmltpebblize.dll" "-DPEBBLIZE_FREI0R_PLUGIN=$PWD/build/win64/frei0r/pebblize.dll" >/dev/null
 cmake --build build/module -j "$jobs" >/dev/null

@@ -3,8 +3,8 @@
 # and removed again: apt takes them with their dependencies from the root's release
 # (libobs0t64 for pebblize-obs's libobs0, say); once installed, MLT's melt lists both
 # transitions, OBS 30.2's libobs loads the OBS plug-in from where the package put it and
-# it renders every pixel right, and the OpenFX bundle, the luma maps and the page are in
-# place; once purged, the root's files are as before, to the file, size and mode.
+# it renders every pixel right, Blender 4.3 lists the add-on and it passes its tests,
+# and the OpenFX bundle, the luma maps and the page are in place; once purged, the root's files are as before, to the file, size and mode.
 #
 #     tests/debian13/apt_test.sh ROOT WORK PACKAGES OBS_TESTS
 #
@@ -56,6 +56,9 @@ if [[ ${1:-} == --in-root ]]; then
   obs_plugins=$(dirname "$obs_module")
   run 300 xvfb-run -a env LIBGL_ALWAYS_SOFTWARE=1 "$obs_tests" "$obs_module" "$obs_data/obs-pebblize" \
     "$obs_plugins" "$obs_data" | grep -q '^\[  PASSED  \]' || fail "the installed OBS plug-in does not pass its tests in libobs"
+  # Blender 4.3 finds the add-on as a system extension, enabled by the user.
+  run 300 bash "$(dirname "$watchdog")/../blender/run.sh" installed "$out/blender" | grep -q '^blender tests: .* passed' ||
+    fail "Blender does not list the installed add-on, or it fails its tests there"
   for file in /usr/OFX/Plugins/Pebblize.ofx.bundle/Contents/Info.plist /usr/share/mlt-7/lumas/HD/pebblize-1920x1080-pebble-1.pgm \
     /usr/share/mlt-7/lumas/PAL/pebblize-720x576-pebble-8.pgm /usr/share/pebblize/web/index.html; do
     [[ -f $file ]] || fail "no $file once installed"

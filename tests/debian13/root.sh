@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian 13 root that the tests run today's hosts in (MLT 7.30, OBS 30.2,
-# Wine 10 with DXVK, libopenshot 0.3), from the Debian mirror this machine's apt is
-# configured with, with debootstrap. Cached: a second run with the same package list
-# only updates the root.
+# Wine 10 with DXVK, libopenshot 0.3, Blender 4.3), from the Debian mirror this
+# machine's apt is configured with, with debootstrap. Cached: a second run with the
+# same package list only updates the root.
 #
 #     tests/debian13/root.sh ROOT
 #
@@ -18,13 +18,15 @@ suite=trixie
 # program), headless on Mesa; ffmpeg, reading what the guides' commands write; Wine
 # (both architectures) with DXVK on Mesa's Vulkan for Direct3D 11; OpenCL on the
 # processor, for ffmpeg's xfade_opencl; libopenshot with what its headers include, and
-# a compiler, CMake and GoogleTest to build OpenShot's test there; pgrep, which the
-# setup's test waits on the uninstaller with.
+# a compiler, CMake and GoogleTest to build OpenShot's test there; Blender 4.3, with
+# numpy for its tests' checker; pgrep, which the setup's test waits on the uninstaller
+# with.
 packages=(melt frei0r-plugins obs-studio xvfb xauth libgl1-mesa-dri ffmpeg
   wine wine64 wine32:i386 dxvk-wine64 mesa-vulkan-drivers libvulkan1
   pocl-opencl-icd
   libopenshot-dev libopenshot-audio-dev qtbase5-dev libjsoncpp-dev libavcodec-dev libavformat-dev libswscale-dev
   gcc g++ make cmake pkg-config libgtest-dev
+  blender python3-numpy
   procps)
 stamp=$(printf '%s\n' "$suite" "${packages[@]}" | cat - "$0" | sha256sum | cut -d' ' -f1)
 

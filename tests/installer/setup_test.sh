@@ -236,7 +236,7 @@ uninstall() {
 
 # What a case expects: Pebblize's own files, then the files of each host it installs
 # for, as paths under drive_c.
-pebblize_files=(Program\ Files/Pebblize/{PEBBLIZE.vfx,vfxhost.exe,README-Windows.txt,LICENSE.txt,uninstall.exe}
+pebblize_files=(Program\ Files/Pebblize/{PEBBLIZE.vfx,vfxhost.exe,README-Windows.txt,LICENSE.txt,uninstall.exe,pebblize-blender-2.0.zip}
   Program\ Files/Pebblize/ffmpeg/pebblize_xfade.cl
   Program\ Files/Pebblize/web/{index.html,page.js,animated_png.js,pebblize.js}
   ProgramData/Microsoft/Windows/Start\ Menu/Programs/Pebblize.lnk)

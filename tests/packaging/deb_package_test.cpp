@@ -142,6 +142,7 @@ TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
         {"pebblize-ofx", {}, {"libmlt", "libobs"}},
         {"pebblize-web", {}, {"lib"}},  // the page's files alone
         {"pebblize-lumas", {}, {"lib"}},  // pictures alone
+        {"pebblize-blender", {"blender"}, {"lib"}},  // Python for Blender alone
     };
     for (const auto& p : packages) {
         const fs::path deb = packageFile(p.package);
@@ -154,13 +155,20 @@ TEST_F(DebPackages, NoPackageDependsOnAHostItDoesNotServe) {
 }
 
 // Removing a package leaves nothing behind: no maintainer script keeps it in dpkg's
-// "rc" state waiting for a purge, and it has no configuration files to keep.
+// "rc" state waiting for a purge, and it has no configuration files to keep. The
+// Blender add-on's prerm takes away the Python that Blender run by root compiles.
 TEST_F(DebPackages, RemovalLeavesNothingBehind) {
-    for (const char* package : {"pebblize-frei0r", "pebblize-mlt", "pebblize-obs", "pebblize-ofx", "pebblize-web", "pebblize-lumas"}) {
+    for (const char* package : {"pebblize-frei0r", "pebblize-mlt", "pebblize-obs", "pebblize-ofx", "pebblize-web", "pebblize-lumas",
+                                "pebblize-blender"}) {
         const fs::path deb = packageFile(package);
         const fs::path log = work_ / "control.log";
         ASSERT_EQ(runProgram({"sh", "-c", "dpkg-deb --ctrl-tarfile '" + deb.string() + "' | tar t"}, log, kDpkgWatchdog), 0) << contentsOf(log);
         std::string members = contentsOf(log);
+        if (std::string(package) == "pebblize-blender") {
+            const size_t prerm = members.find("./prerm\n");
+            ASSERT_NE(prerm, std::string::npos) << "pebblize-blender has no prerm to take Blender's compiled Python away";
+            members.erase(prerm, 8);
+        }
         for (const char* kept : {"./\n", "./control\n", "./md5sums\n"}) {
             if (const size_t at = members.find(kept); at != std::string::npos) members.erase(at, std::string(kept).size());
         }
