@@ -38,18 +38,24 @@ def _png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
+def _packed_line(shown):
+    """A PNG line of 1-bit pixels: its filter byte, then eight pixels a byte, the
+    first in the highest bit, the last byte padded with zeros."""
+    bits = "".join("1" if pixel else "0" for pixel in shown)
+    bits += "0" * (-len(bits) % 8)
+    return b"\0" + bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+
+
 def write_mask(path, width, height, pebble_size, name):
     """Writes the mask `name` (see mask_name) for frames of width x height at a pebble
-    size: an 8-bit greyscale PNG, 255 where the upper clip shows and 0 elsewhere. The
-    file appears whole or not at all."""
+    size: a 1-bit greyscale PNG, white where the upper clip shows and black elsewhere
+    (one bit a pixel, the quickest for Blender to read every frame). The file appears
+    whole or not at all."""
     upper_is_b, step = name[0] == "b", int(name[1])
-    rows = []
-    for thresholds in THRESHOLDS:
-        cells = bytes(255 if (t <= step) == upper_is_b else 0 for t in thresholds)
-        tile = b"".join(bytes([value]) * pebble_size for value in cells)
-        rows.append(b"\0" + (tile * (width // len(tile) + 1))[:width])
-    pixels = b"".join(rows[(line // pebble_size) % 3] for line in range(height))
-    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    lines = [_packed_line((THRESHOLDS[row][(x // pebble_size) % 3] <= step) == upper_is_b for x in range(width))
+             for row in range(3)]
+    pixels = b"".join(lines[(line // pebble_size) % 3] for line in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
     png = (b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", header) + _png_chunk(b"IDAT", zlib.compress(pixels, 6)) +
            _png_chunk(b"IEND", b""))
     partial = path + ".partial"
