@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "render/progress.h"
 #include "render/reveal_matrix.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -202,6 +205,54 @@ TEST(LumaMaps, TheCompositesWipeShowsTheStepOfItsOpacityOnEveryFrame) {
             const int32_t level = std::min(9, pebblize::revealLevel(pebblize::nearestFloat(position / double(length - 1))));
             EXPECT_TRUE(showsTransitionsStep(shown, {level, level}))
                 << "frame " << position << " of " << length << " shows " << levelsText(shown) << ", not " << level;
+        }
+    }
+}
+
+// The luma transition of a project an editor exported as MLT XML, as it wrote it: its
+// properties (the map it names left for the test's to be put in), and its length.
+struct ExportedLuma {
+    Properties properties;
+    int frames = 0;
+};
+ExportedLuma exportedLuma(const std::string& project) {
+    std::ifstream in(project);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex transition(R"re(<transition[^>]*\bin="(\d+)" out="(\d+)">([\s\S]*?)</transition>)re");
+    const std::regex property(R"re(<property name="([^"]+)">([^<]*)</property>)re");
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), transition); found != std::sregex_iterator(); ++found) {
+        ExportedLuma luma;
+        const std::string body = (*found)[3];
+        for (auto p = std::sregex_iterator(body.begin(), body.end(), property); p != std::sregex_iterator(); ++p) {
+            luma.properties[(*p)[1]] = (*p)[2];
+        }
+        if (luma.properties["mlt_service"] != "luma") continue;
+        for (const char* placed : {"mlt_service", "a_track", "b_track", "resource"}) luma.properties.erase(placed);
+        luma.frames = std::stoi((*found)[2]) - std::stoi((*found)[1]) + 1;
+        return luma;
+    }
+    return {};
+}
+
+// Flowblade 2.8's "Wipe Clip Length" compositor, as Flowblade wrote it into the project
+// it exported (a 1920x1080 project, the compositor over the 90 frames of the first
+// part of clip B cut where clip A ends, a shipped map its "User Luma"): MLT's luma at
+// softness 0.0, each frame the transition's own step, whole at the even pebble sizes.
+TEST(LumaMaps, FlowbladesWipeClipLengthShowsTheTransitionsStepOnEveryFrame) {
+    ExportedLuma luma = exportedLuma(testPath(3) + "/flowblade-2.8-wipe-clip-length.mlt");
+    ASSERT_EQ(luma.frames, 90) << "no luma transition of 90 frames in the exported project";
+    EXPECT_EQ(luma.properties["softness"], "0.0");
+    for (int32_t pebble : {2, 4}) {
+        const LumaMapSpec mapSpec{1920, 1080, pebble, 16, LumaFileFormat::Pgm};
+        Properties properties = luma.properties;
+        properties["resource"] = mapFile(mapSpec);
+        Scene scene(mapSpec.width, mapSpec.height, true, "luma", properties,
+                    {.va = kOpaque.va, .vb = kOpaque.vb, .frames = luma.frames});
+        const Image a = scene.source(0, mlt_image_yuv422), b = scene.source(1, mlt_image_yuv422);
+        for (int position = 0; position < luma.frames; ++position) {
+            const Shown shown = shownBy(scene.render(position, mlt_image_yuv422, kProgressive), a, b, pebble);
+            EXPECT_TRUE(showsTransitionsStep(shown, transitionLevels(position, luma.frames)) && shown.wholePixels)
+                << pebblize::lumaMapFileName(mapSpec) << ", frame " << position << " shows " << levelsText(shown);
         }
     }
 }
