@@ -179,19 +179,16 @@ class Transitions(unittest.TestCase):
         scene.add_transition(a, b, pebble_size=2)
         self.check(scene, a, b, 2, 18, 34)
 
-    def test_full_hd(self):
-        scene = Scene("full-hd", 1920, 1080)
-        a = scene.picture("A", 1, 1, 12, seed=3)
-        b = scene.picture("B", 2, 8, 12, seed=4)
-        scene.add_transition(a, b, pebble_size=1)
-        self.check(scene, a, b, 1, 7, 14)
-
-    def test_a_on_the_channel_above_b(self):
-        scene = Scene("a-above", 40, 30)
-        a = scene.picture("A", 3, 1, 20, seed=5)
-        b = scene.picture("B", 1, 11, 20, seed=6)
-        scene.add_transition(a, b, pebble_size=2)
-        self.check(scene, a, b, 2, 9, 22)
+    def test_full_hd_and_a_on_the_channel_above_b(self):
+        # name, size, A's channel and B's, B's start, pebble size
+        for name, width, height, a_channel, b_channel, b_start, pebble in (
+                ("full-hd", 1920, 1080, 1, 2, 8, 1), ("a-above", 40, 30, 3, 1, 11, 2)):
+            with self.subTest(name):
+                scene = Scene(name, width, height)
+                a = scene.picture("A", a_channel, 1, b_start + 4, seed=3)
+                b = scene.picture("B", b_channel, b_start, 12, seed=4)
+                scene.add_transition(a, b, pebble_size=pebble)
+                self.check(scene, a, b, pebble, b_start - 1, b_start + 6)
 
     def test_a_clip_in_two_transitions(self):
         scene = Scene("chain", 40, 30)
