@@ -239,7 +239,7 @@ class Transitions(unittest.TestCase):
         self.check(scene, strips()["A"], strips()["B"], 2, 9, 22)
         self.assertTrue(os.listdir(os.path.join(alone, "pebblize", "40x30-pebble-2")))
 
-    def test_removing_the_mask_strip_gives_the_clips_back(self):
+    def test_removing_the_mask_strip_or_a_clip_gives_the_clips_back(self):
         scene = Scene("removed", 40, 30)
         a = scene.picture("A", 1, 1, 20, seed=15)
         b = scene.picture("B", 2, 11, 20, seed=16)
@@ -254,6 +254,12 @@ class Transitions(unittest.TestCase):
         strips().remove(masks()[0])
         bpy.context.view_layer.update()
         self.assertEqual(snapshot(), before)
+        # A clip deleted takes its transition with it, and the other is given back.
+        scene.add_transition(a, b)
+        strips().remove(a)
+        bpy.context.view_layer.update()
+        self.assertEqual(masks(), [])
+        self.assertEqual((b.blend_type, [m.name for m in b.modifiers]), ("ADD", ["Own"]))
 
     def test_the_colours_of_another_view_transform_stay_whole(self):
         scene = Scene("filmic", 40, 30)
