@@ -1,6 +1,8 @@
 #include "opencl_device.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace testhost {
 namespace {
@@ -129,8 +131,25 @@ OtherContext::~OtherContext() {
 }
 
 cl_uint referencesTo(cl_context context) {
-    cl_uint count = 0;
-    clGetContextInfo(context, CL_CONTEXT_REFERENCE_COUNT, sizeof count, &count, nullptr);
+    using namespace std::chrono_literals;
+    const auto read = [context] {
+        cl_uint count = 0;
+        clGetContextInfo(context, CL_CONTEXT_REFERENCE_COUNT, sizeof count, &count, nullptr);
+        return count;
+    };
+    // An implementation's own threads let go of what they held for finished commands
+    // a little after them (pocl's, later still on a busy machine), so the count is the
+    // one that has stayed put for 200 ms, read for 10 s at the most.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    cl_uint count = read();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline && std::chrono::steady_clock::now() - since < 200ms) {
+        std::this_thread::sleep_for(10ms);
+        if (const cl_uint now = read(); now != count) {
+            count = now;
+            since = std::chrono::steady_clock::now();
+        }
+    }
     return count;
 }
 

@@ -62,8 +62,8 @@ struct OtherContext : OpenCLDevice {
     OtherContext& operator=(const OtherContext&) = delete;
 };
 
-// A context's reference count, as OpenCL reports it (for following the programs an
-// implementation holds on it).
+// A context's reference count, as OpenCL reports it once it has settled (for
+// following the programs an implementation holds on it).
 cl_uint referencesTo(cl_context context);
 
 // The render action as a host with OpenCL renders calls it: the images on the device
