@@ -8,16 +8,20 @@ from . import transition
 _syncing = False
 
 
-def _sync_every_scene(**options):
+def _every_scene(upkeep, **options):
     global _syncing
     if _syncing:
         return
     _syncing = True
     try:
         for scene in bpy.data.scenes:
-            transition.sync(scene, **options)
+            upkeep(scene, **options)
     finally:
         _syncing = False
+
+
+def _sync_every_scene(**options):
+    _every_scene(transition.sync, **options)
 
 
 @persistent
@@ -47,7 +51,10 @@ def after_save(*_arguments):
 def before_render(*_arguments):
     # A render in Blender's window runs in a thread of its own, which must not change
     # the data: there the masks that are missing are written, no more.
-    _sync_every_scene(check_files=True, files_only=not bpy.app.background)
+    if bpy.app.background:
+        _sync_every_scene(check_files=True)
+    else:
+        _every_scene(transition.write_listed_masks)
 
 
 HANDLERS = (("depsgraph_update_post", after_change), ("load_post", after_load), ("save_pre", before_save),

@@ -50,9 +50,10 @@ class SEQUENCER_PT_pebblize(bpy.types.Panel):
     def draw(self, context):
         scene = sequencer_scene(context)
         layout = self.layout
+        by_id = transition.clips_by_id(scene.sequence_editor)
         for mask in _masks_for(scene, scene.sequence_editor.active_strip):
             box = layout.box()
-            clips = transition.clips_of(scene, mask)
+            clips = transition.clips_of(mask, by_id)
             if clips:
                 start, end = transition.overlap(*clips)
                 box.label(text="%s to %s" % (clips[0].name, clips[1].name))

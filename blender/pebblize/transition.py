@@ -51,6 +51,11 @@ def overlap(a, b):
     return max(a.frame_final_start, b.frame_final_start), min(a.frame_final_end, b.frame_final_end)
 
 
+def _upper_is_b(a, b):
+    """Whether B is the upper clip, the one that blends over the other through the masks."""
+    return b.channel > a.channel
+
+
 def _is_ours(modifier):
     return modifier.type == "MASK" and modifier.name.startswith(MODIFIER_NAME)
 
@@ -88,7 +93,7 @@ def _clip_id(strip):
 def add(scene, first, second, pebble_size):
     """Makes a transition over the overlap of two clips on different channels."""
     a, b = clips_in_order(first, second)
-    whole = pattern.whole_name(b.channel > a.channel)
+    whole = pattern.whole_name(_upper_is_b(a, b))
     path = masks_folder(scene, pebble_size)[0]
     _write_masks(scene, path, pebble_size, [whole])
     view_transform = scene.view_settings.view_transform
@@ -104,13 +109,20 @@ def add(scene, first, second, pebble_size):
     return mask
 
 
-def clips_of(scene, mask):
-    """A and B of a transition, or None where either is gone."""
+def clips_by_id(editor):
+    """Every clip that takes part in a transition, by the id transitions name it by (a
+    duplicated clip carries its original's)."""
+    found = {}
+    for strip in all_strips(editor):
+        if strip.pebblize.clip_id and not is_mask(strip):
+            found.setdefault(strip.pebblize.clip_id, []).append(strip)
+    return found
+
+
+def clips_of(mask, by_id):
+    """A and B of a transition (by_id from clips_by_id), or None where either is gone."""
     ids = mask.pebblize.clips.split()
-    found = {clip_id: [] for clip_id in ids}
-    for strip in all_strips(scene.sequence_editor):
-        if strip.pebblize.clip_id in found and not is_mask(strip):
-            found[strip.pebblize.clip_id].append(strip)
+    found = {clip_id: by_id.get(clip_id, []) for clip_id in ids}
     if len(ids) != 2 or not all(found.values()):
         return None
     # A duplicated clip carries its original's id: the transition keeps the pair that
@@ -132,8 +144,8 @@ def remove(scene, mask):
 
 
 def _keep(scene, mask, a, b, check_files, blend_path):
-    upper = b if b.channel > a.channel else a
-    upper_is_b = upper == b
+    upper_is_b = _upper_is_b(a, b)
+    upper = b if upper_is_b else a
     start, end = overlap(a, b)
     whole = pattern.whole_name(upper_is_b)
     if end > start:
@@ -162,8 +174,8 @@ def _keep(scene, mask, a, b, check_files, blend_path):
                 element.filename = name
         mask.frame_offset_start = 0
         mask.frame_offset_end = 0
-        # Set even when unchanged: Blender moves a strip that overlaps another on its
-        # channel up to a free one when its start is set.
+        # Set last, once the elements give the strip its length: Blender moves a strip
+        # that then overlaps another on its channel up to a free one.
         mask.frame_start = first
         mask.invalidate_cache("RAW")
         upper.invalidate_cache("RAW")
@@ -180,25 +192,19 @@ def _keep(scene, mask, a, b, check_files, blend_path):
     return upper
 
 
-def sync(scene, check_files=False, blend_path=None, files_only=False):
+def sync(scene, check_files=False, blend_path=None):
     """Puts every transition of the scene in step with its clips (see above). Writes
     the masks a transition's strip lists and lacks; with check_files, looks on disk
     for every one of them, as after a project is opened or before it renders; with
-    blend_path, puts them beside the project being saved there; with files_only,
-    writes the masks the strips need and changes nothing else."""
+    blend_path, puts them beside the project being saved there."""
     editor = scene.sequence_editor
     if editor is None:
         return
-    strips = list(all_strips(editor))
+    by_id = clips_by_id(editor)
     kept = {}  # upper clip -> the mask strips it is kept over
     used = {}  # clip id -> the clip a transition took it for
-    for mask in [strip for strip in strips if is_mask(strip)]:
-        if files_only:
-            # The masks the strip lists, where it lists them.
-            _write_masks(scene, bpy.path.abspath(mask.directory), mask.pebblize.pebble_size,
-                         [element.filename for element in mask.elements if pattern.is_mask_name(element.filename)])
-            continue
-        clips = clips_of(scene, mask)
+    for mask in [strip for strip in all_strips(editor) if is_mask(strip)]:
+        clips = clips_of(mask, by_id)
         if clips is None:
             container_of(editor, mask).remove(mask)
             continue
@@ -209,8 +215,6 @@ def sync(scene, check_files=False, blend_path=None, files_only=False):
                 mask.pebblize.clips = " ".join(_clip_id(c) for c in clips)
         upper = _keep(scene, mask, *clips, check_files, blend_path)
         kept.setdefault(upper, []).append(mask)
-    if files_only:
-        return
     for strip in all_strips(editor):
         masks = kept.get(strip, [])
         for modifier in [m for m in strip.modifiers if _is_ours(m) and m.input_mask_strip not in masks]:
@@ -220,3 +224,12 @@ def sync(scene, check_files=False, blend_path=None, files_only=False):
             strip.pebblize.blend_before = ""
         if strip.pebblize.clip_id and used.get(strip.pebblize.clip_id) not in (None, strip):
             strip.pebblize.clip_id = ""
+
+
+def write_listed_masks(scene):
+    """Writes the masks every transition's strip lists and lacks, where it lists them,
+    and changes nothing else: for a render that must leave the data alone."""
+    editor = scene.sequence_editor
+    for mask in [strip for strip in all_strips(editor) if is_mask(strip)] if editor else []:
+        _write_masks(scene, bpy.path.abspath(mask.directory), mask.pebblize.pebble_size,
+                     [element.filename for element in mask.elements if pattern.is_mask_name(element.filename)])

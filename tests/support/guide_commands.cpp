@@ -118,29 +118,19 @@ std::string makeColourClip(const std::string& ffmpeg, const fs::path& file, cons
 std::string framesAgainstTheRule(const std::string& ffmpeg, const fs::path& file, int width, int height, int cell,
                                  const std::function<int32_t(int)>& levelAt, const fs::path& folder, int* framesOut) {
     using Rgb = std::array<uint8_t, 3>;
-    const fs::path raw = folder / "frames.rgb", log = folder / "decode.log";
-    if (runProgram({ffmpeg, "-v", "error", "-y", "-i", file.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()},
-                   log, kFfmpegWatchdog) != 0) {
-        return "ffmpeg cannot read " + file.string() + ": " + contentsOf(log);
-    }
-    std::ifstream in(raw, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t frameBytes = size_t(width) * height * 3;
-    const int frames = int(bytes.size() / frameBytes);
-    *framesOut = frames;
-    if (frames < 2 || bytes.size() % frameBytes) {
-        return file.string() + ": not frames of " + std::to_string(width) + "x" + std::to_string(height);
-    }
-    const Rgb a = {bytes[0], bytes[1], bytes[2]};
-    const uint8_t* lastFrame = bytes.data() + (frames - 1) * frameBytes;
-    const Rgb b = {lastFrame[0], lastFrame[1], lastFrame[2]};
+    Frames frames;
+    const std::string fault = decodedFrames(ffmpeg, file, "null", width, height, folder, &frames);
+    *framesOut = int(frames.size());
+    if (!fault.empty()) return fault;
+    if (frames.size() < 2) return file.string() + ": not frames of " + std::to_string(width) + "x" + std::to_string(height);
+    const Rgb a = {frames.front()[0], frames.front()[1], frames.front()[2]};
+    const Rgb b = {frames.back()[0], frames.back()[1], frames.back()[2]};
     if (a == b) return "the first and the last frame show one colour";
-    for (int frame = 0; frame < frames; ++frame) {
-        const int32_t level = levelAt(frame);
-        const uint8_t* pixels = bytes.data() + frame * frameBytes;
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+        const int32_t level = levelAt(int(frame));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const uint8_t* got = pixels + (size_t(y) * width + x) * 3;
+                const uint8_t* got = frames[frame].data() + (size_t(y) * width + x) * 3;
                 const Rgb& want = expectedSourceInCells(0, level, y, x, cell) == 'b' ? b : a;
                 if (!std::equal(want.begin(), want.end(), got)) {
                     return "frame " + std::to_string(frame) + ", pixel " + std::to_string(x) + "," + std::to_string(y);
